@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "approx/func_params.h"
-#include "model/colours.h"
+#include "approx/functions.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 

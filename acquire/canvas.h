@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "model/axes.h"
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

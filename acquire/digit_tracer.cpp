@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/colours.h"
+#include "base/colours.h"
 
 namespace tracemont {
 

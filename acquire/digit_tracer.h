@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

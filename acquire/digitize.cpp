@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/colours.h"
+#include "base/colours.h"
 
 
 namespace tracemont {

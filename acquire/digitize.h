@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "acquire/digit_tracer.h"
-#include "model/dot_value.h"
-#include "model/geometry.h"
+#include "base/dot_value.h"
+#include "base/geometry.h"
 #include "model/main_doc.h"
-#include "model/polygon.h"
+#include "base/polygon.h"
 #include "render/picture_placement.h"
 
 namespace tracemont {

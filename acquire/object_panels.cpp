@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "approx/approx.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "model/main_doc.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 
@@ -111,13 +110,13 @@ bool ApplyArgumentRange(CMainDoc& doc, CPlotFunc& function, double min, double m
   return true;
 }
 
-AreaSummary SummariseArea(const CMainDoc& doc, const CPlotClip& area) {
+AreaSummary SummariseArea(const CMainDoc& doc, CPlotClip& area) {
   AreaSummary s;
   doc.CollectInArea(area, s.inside, 0);
   for (DotValue& v : s.inside) v.flag = 0;
   s.pointsInside = static_cast<int>(s.inside.size());
-  CApprox stats;
-  s.correlation = s.inside.empty() ? 0.0 : stats.ComputeStats(s.inside);
+  const PointStatistics& stats = doc.RefreshContext(area).stats;
+  s.correlation = stats.correlation;
   std::array<std::string, 4> row;
   if (area.GetValueTexts(5, row)) s.areaText = row[1];
   s.unitText = "[" + doc.Data().axisX.unit + "] x [" + doc.Data().axisY.unit + "]";

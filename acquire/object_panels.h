@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "model/dot_value.h"
-#include "model/geometry.h"
+#include "base/dot_value.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 
@@ -87,7 +87,8 @@ struct AreaSummary {
   bool functionEnabled = false;  // and at least one point inside
   bool copyEnabled = false;      // more than 2 outline points and a point inside
 };
-AreaSummary SummariseArea(const CMainDoc& doc, const CPlotClip& area);
+// Fills the area's calculation context on the way (CMainDoc::RefreshContext).
+AreaSummary SummariseArea(const CMainDoc& doc, CPlotClip& area);
 
 // Snapshot, then removes the points of the given rows (any order, duplicates
 // and rows out of range ignored), highest index first. Returns how many.

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "model/memory_advice.h"
+#include "base/memory_advice.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/dot_value.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/colours.h"
+#include "base/colours.h"
 
 namespace tracemont {
 namespace {

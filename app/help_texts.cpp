@@ -4,7 +4,7 @@
 #include <cctype>
 #include <fstream>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 

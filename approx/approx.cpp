@@ -15,86 +15,18 @@
 #include "approx/plugin_method.h"
 #include "approx/regression.h"
 #include "approx/sections.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
 
-constexpr int kDefaultLabels[] = {41547, 41550, 41551, 41554, 41552, 41553, 41555, 41560};
+void CollectRecord(void* collector, const DotValue& record) {
+  static_cast<FitDataCollector*>(collector)->Add(record);
+}
 
 }  // namespace
 
 CApprox::CApprox(int limit) : coefficientLimit(std::min(limit, 6)) {}
-
-double CApprox::ComputeStats(const std::vector<DotValue>& points) {
-  return ComputeStats(points, nullptr);
-}
-
-double CApprox::ComputeStats(const std::vector<DotValue>& points, FitDataCollector* collector) {
-  count = static_cast<int>(points.size());
-  min = {};
-  max = {};
-  mean = {};
-  deviation = {};
-  correlation = 0.0;
-  if (points.empty()) return 0.0;
-  // X, Y and Z are handled side by side; the first point sets min and max,
-  // later points move them only when strictly beyond.
-  double lo[3] = {points[0].x, points[0].y, points[0].z};
-  double hi[3] = {lo[0], lo[1], lo[2]};
-  double sum[3] = {0.0, 0.0, 0.0};
-  for (const DotValue& p : points) {
-    const double v[3] = {p.x, p.y, p.z};
-    for (int k = 0; k < 3; ++k) {
-      if (v[k] < lo[k]) lo[k] = v[k];
-      if (v[k] > hi[k]) hi[k] = v[k];
-      sum[k] += v[k];
-    }
-  }
-  const double m[3] = {sum[0] / count, sum[1] / count, sum[2] / count};
-  double squares[3] = {0.0, 0.0, 0.0};
-  double cross = 0.0;
-  for (const DotValue& p : points) {
-    if (collector) collector->Add(p);
-    const double dx = p.x - m[0];
-    const double dy = p.y - m[1];
-    const double dz = p.z - m[2];
-    squares[0] += dx * dx;
-    squares[1] += dy * dy;
-    squares[2] += dz * dz;
-    cross += dx * dy;
-  }
-  for (std::size_t k = 0; k < 3; ++k) {
-    min[k] = lo[k];
-    max[k] = hi[k];
-    mean[k] = m[k];
-    deviation[k] = std::sqrt(squares[k] / count);
-  }
-  correlation =
-      deviation[0] * deviation[1] == 0.0 ? 0.0 : cross / count / deviation[0] / deviation[1];
-  return correlation;
-}
-
-double CApprox::GetStat(int kind, int axis) const {
-  const auto a = static_cast<std::size_t>(std::clamp(axis, 0, 2));
-  switch (kind) {
-    case stat::kMin: return min[a];
-    case stat::kMax: return max[a];
-    case stat::kMiddle: return (min[a] + max[a]) / 2.0;
-    case stat::kMean: return mean[a];
-    case stat::kDeviation: return deviation[a];
-    case stat::kCorrelation: return correlation;
-    default: return 0.0;
-  }
-}
-
-int CApprox::StatRows(int kind, std::vector<std::string>& rows, int labelId) const {
-  rows.clear();
-  if (kind < 0 || kind > 7) return 0;
-  rows.push_back(LoadStr(labelId != 0 ? labelId : kDefaultLabels[kind]));
-  for (int axis = 0; axis < 3; ++axis) rows.push_back(FormatG(GetStat(kind, axis)));
-  return static_cast<int>(rows.size());
-}
 
 int CApprox::FitFunction(const std::vector<DotValue>& points, FuncParams& params,
                          const std::vector<DotValue>& range) {
@@ -107,7 +39,7 @@ int CApprox::FitFunction(const std::vector<DotValue>& points, FuncParams& params
   FitData& data = work_.data;
   const bool prepare = methodId != method::kEllipse && n != 0;
   FitDataCollector collector(range, regression, direction, prepare ? points.size() : 0, data);
-  ComputeStats(points, prepare ? &collector : nullptr);
+  ComputeStats(points, prepare ? CollectRecord : nullptr, &collector);
   collector.Finish();
 
   params.assign(kFuncHeaderSize, 0.0);

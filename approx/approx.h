@@ -1,6 +1,6 @@
-// CApprox: the approximation calculator. Every value-carrying plot object
-// holds one for the statistics of its own values; the approximation wizard
-// holds one that also carries the settings and the result of a fit.
+// CApprox: the approximation calculator. It computes the statistics of the
+// points it fits (PointStatistics) and carries the settings and the result
+// of a fit; the approximation wizard and the batch fit each hold one.
 #pragma once
 
 #include <array>
@@ -8,25 +8,13 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
-#include "model/dot_value.h"
+#include "approx/point_stats.h"
+#include "base/func_params.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 
-
-// Statistic kinds of GetStat and StatRows.
-namespace stat {
-constexpr int kMin = 0;
-constexpr int kMax = 1;
-constexpr int kMiddle = 2;  // (min + max) / 2
-constexpr int kMean = 3;
-constexpr int kDeviation = 4;
-constexpr int kArea = 5;  // 0, filled by the caller
-constexpr int kCorrelation = 6;
-constexpr int kParameter = 7;  // 0
-}  // namespace stat
-
-class CApprox {
+class CApprox : public PointStatistics {
  public:
   // coefficientLimit: maximum number of polynomial and Fourier coefficients,
   // capped at 6.
@@ -34,17 +22,6 @@ class CApprox {
   virtual ~CApprox() = default;
   CApprox(const CApprox&) = default;
   CApprox& operator=(const CApprox&) = default;
-
-  // Fills count, min, max, mean, population deviation and the X-Y correlation
-  // from the records' X, Y, Z; returns the correlation (0 when either
-  // deviation is 0). An empty set leaves zeros.
-  double ComputeStats(const std::vector<DotValue>& points);
-  // Statistic `kind` (0..6, others give 0) of axis 0..2 (clamped).
-  double GetStat(int kind, int axis) const;
-  // Empties `rows`; for kinds 0..7 adds the label (string `labelId`, or the
-  // kind's default when 0) and the kind's value for X, Y and Z as "%4.4g".
-  // Returns the number of rows (4, or 0 for other kinds).
-  int StatRows(int kind, std::vector<std::string>& rows, int labelId = 0) const;
 
   // Fits the points with the method, direction and n the caller put in
   // params[0..2] (missing entries keep the previous working values) and
@@ -70,14 +47,6 @@ class CApprox {
   int keepParameters = 0;
   int coefficientLimit = 6;
 
-  // --- statistics of the last ComputeStats ---
-  int count = 0;
-  std::array<double, 3> min{};
-  std::array<double, 3> max{};
-  std::array<double, 3> mean{};
-  std::array<double, 3> deviation{};
-  double correlation = 0.0;
-
   // --- working copies of the fit ---
   int methodId = 0;
   int direction = 0;
@@ -85,9 +54,6 @@ class CApprox {
   FuncParams result;
 
  private:
-  // ComputeStats, passing every record to `collector` (when given) during
-  // the second pass.
-  double ComputeStats(const std::vector<DotValue>& points, FitDataCollector* collector);
   // The fitter of the working method on the prepared points.
   int FitMethod(FitTarget& target, const FitRange& range, const FitData& data) const;
 

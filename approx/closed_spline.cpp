@@ -5,7 +5,8 @@
 #include <numeric>
 #include <optional>
 
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -102,7 +103,7 @@ int DescribeClosedSpline(const FuncParams& p, std::vector<std::string>& rows, in
   const int nodes = std::max(StoredInt(p[2]) / 2, 0);
   const double* c = p.data() + kFuncHeaderSize;
   if (mode != 0) {
-    rows.push_back(nodes == 0 ? LoadStr(41693) : StrFormat(LoadStr(41692).c_str(), nodes));
+    rows.push_back(nodes == 0 ? LoadStr(str::kClosedSplineError) : StrFormat(LoadStr(str::kClosedSplineTitle).c_str(), nodes));
     rows.push_back("-");
     return 2;
   }
@@ -156,6 +157,17 @@ int SampleClosedSpline(const FuncParams& p, std::vector<DotValue>& curve) {
   }
   add(node(0));
   return static_cast<int>(curve.size());
+}
+
+FunctionMethod ClosedSplineMethod() {
+  FunctionMethod m;
+  m.id = method::kClosedSpline;
+  m.describe = DescribeClosedSpline;
+  // A closed curve: its own nodes, whatever the range corners.
+  m.sample = [](const FuncParams& p, const SampleRequest&, std::vector<DotValue>& curve) {
+    return SampleClosedSpline(p, curve);
+  };
+  return m;
 }
 
 }  // namespace tracemont

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
-#include "model/dot_value.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 
@@ -30,5 +31,8 @@ int DescribeClosedSpline(const FuncParams& p, std::vector<std::string>& rows, in
 // tangents to its neighbour, then the first node again (3m + 1 points);
 // no points otherwise. Returns the number of points.
 int SampleClosedSpline(const FuncParams& p, std::vector<DotValue>& curve);
+
+// The entry of method 30 in the method table.
+FunctionMethod ClosedSplineMethod();
 
 }  // namespace tracemont

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "approx/approx.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

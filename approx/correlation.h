@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/dot_value.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 

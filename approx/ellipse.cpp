@@ -5,8 +5,9 @@
 
 #include "approx/approx.h"
 #include "approx/fourier.h"
-#include "model/text.h"
-#include "render/surface.h"
+#include "base/string_ids.h"
+#include "base/text.h"
+#include "base/surface.h"
 
 namespace tracemont {
 namespace {
@@ -57,16 +58,16 @@ int DescribeEllipse(const FuncParams& p, std::vector<std::string>& rows, int mod
     return static_cast<int>(rows.size());
   }
   if (n < 9) {
-    rows.push_back(LoadStr(41701));
+    rows.push_back(LoadStr(str::kEllipsePoint));
     rows.push_back(FormatG(0.0));
     return 2;
   }
   const double q = -p[19];
   if (q == 0) {
-    rows.push_back(LoadStr(41701));
+    rows.push_back(LoadStr(str::kEllipsePoint));
   } else {
     const double s = 2 * p[18] / q;
-    rows.push_back(StrFormat(LoadStr(41700).c_str(), p[17] / q, s > 0 ? "-" : "+", std::fabs(s),
+    rows.push_back(StrFormat(LoadStr(str::kEllipseTitle).c_str(), p[17] / q, s > 0 ? "-" : "+", std::fabs(s),
                              p[16] / q));
   }
   rows.push_back(FormatG(p[15]));
@@ -92,10 +93,11 @@ int SampleEllipse(const FuncParams& p, std::vector<DotValue>& curve, int samples
 }
 
 void DrawEllipseDecorations(Surface& surface, const FuncParams& params,
-                            const std::function<Point(double x, double y)>& toPlot,
-                            std::span<const DotValue> rangeCorners,
-                            std::span<const Point> curve, const EllipseDecorations& options) {
+                            const DecorationInput& options) {
   if (!IsEllipseVector(params)) return;
+  const auto& toPlot = options.toPlot;
+  const std::span<const DotValue> rangeCorners = options.rangeCorners;
+  const std::span<const Point> curve = options.curve;
   SurfaceStateGuard guard(surface);
   if (options.centreLines != 0 && rangeCorners.size() >= 3 && toPlot) {
     const double cx = params[10];
@@ -112,6 +114,17 @@ void DrawEllipseDecorations(Surface& surface, const FuncParams& params,
     surface.Line(curve[0], curve[m / 2]);
     surface.Line(curve[m / 4], curve[3 * m / 4]);
   }
+}
+
+FunctionMethod EllipseMethod() {
+  FunctionMethod m;
+  m.id = method::kEllipse;
+  m.describe = DescribeEllipse;
+  m.sample = [](const FuncParams& p, const SampleRequest& r, std::vector<DotValue>& curve) {
+    return SampleEllipse(p, curve, r.samples);
+  };
+  m.decorate = DrawEllipseDecorations;
+  return m;
 }
 
 }  // namespace tracemont

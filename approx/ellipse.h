@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "approx/func_params.h"
-#include "model/dot_value.h"
-#include "model/geometry.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
+#include "base/dot_value.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 
@@ -37,22 +38,16 @@ int DescribeEllipse(const FuncParams& p, std::vector<std::string>& rows, int mod
 // S points round the ellipse (the first not repeated); none for S <= 0.
 int SampleEllipse(const FuncParams& p, std::vector<DotValue>& curve, int samples);
 
-// What the ellipse decorations need from the function object.
-struct EllipseDecorations {
-  bool axes = false;         // the object's corridor flag
-  int centreLines = 0;       // the object's sampler option
-  Colour colour = 0;
-};
-
-// Draws, after the ellipse's curve: with centre lines, a dashed cross
-// through the centre spanning range corners 0 and 2 (the points' bounding
-// box); with axes, dotted lines joining the curve points 0 and m/2, m/4
-// and 3m/4 (m = curve.size()). `toPlot` maps values to plot units; `curve`
-// is the sampled curve in plot units. Nothing for a vector that is not a
-// valid method-99 vector. Leaves the surface's pen as it was.
+// Draws, after the ellipse's curve: with centre lines (the object's sampler
+// option), a dashed cross through the centre spanning range corners 0 and 2
+// (the points' bounding box); with axes (the object's corridor flag),
+// dotted lines joining the curve points 0 and m/2, m/4 and 3m/4
+// (m = curve.size(), the curve in plot units). Nothing for a vector that is
+// not a valid method-99 vector. Leaves the surface's pen as it was.
 void DrawEllipseDecorations(Surface& surface, const FuncParams& params,
-                            const std::function<Point(double x, double y)>& toPlot,
-                            std::span<const DotValue> rangeCorners,
-                            std::span<const Point> curve, const EllipseDecorations& options);
+                            const DecorationInput& input);
+
+// The entry of method 99 in the method table.
+FunctionMethod EllipseMethod();
 
 }  // namespace tracemont

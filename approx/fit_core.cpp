@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "approx/functions.h"
 #include "approx/regression.h"
 
 namespace tracemont {

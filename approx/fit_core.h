@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "approx/func_params.h"
-#include "model/dot_value.h"
+#include "base/func_params.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -65,12 +66,21 @@ int DescribeFourier(const FuncParams& p, std::vector<std::string>& rows, int mod
   const int n = StoredInt(p[2]);
   const double* c = p.data() + kFuncHeaderSize;
   if (mode != 0) {
-    rows.push_back(StrFormat(LoadStr(41698).c_str(), n >= 5 ? StoredInt(c[5]) : 0));
+    rows.push_back(StrFormat(LoadStr(str::kFourierTitle).c_str(), n >= 5 ? StoredInt(c[5]) : 0));
     rows.push_back("-");
     return 2;
   }
   // Labels from 4 while the values start at the block's first entry.
   return AppendCoefficientRows(rows, 4, c, static_cast<std::size_t>(std::max(0, n - 4)));
+}
+
+FunctionMethod FourierMethod() {
+  FunctionMethod m;
+  m.id = method::kFourier;
+  m.pointwise = true;
+  m.evaluate = EvalFourier;
+  m.describe = DescribeFourier;
+  return m;
 }
 
 }  // namespace tracemont

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
 
 namespace tracemont {
 
@@ -29,5 +30,8 @@ double EvalFourier(const FuncParams& p, double u);
 // Mode 1: "Fourier approximation on %d harmonics" and "-"; mode 0: labels
 // from 4 with the block values from its start, i = 4..n - 1.
 int DescribeFourier(const FuncParams& p, std::vector<std::string>& rows, int mode);
+
+// The entry of method 60 in the method table.
+FunctionMethod FourierMethod();
 
 }  // namespace tracemont

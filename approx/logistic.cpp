@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -65,9 +66,9 @@ int DescribeLogistic(const FuncParams& p, std::vector<std::string>& rows, int mo
   std::string text;
   if (n >= 7) {
     if (c[5] == 0.0)
-      text = StrFormat(LoadStr(41696).c_str(), c[3], c[4] - c[3], c[6], c[7]);
+      text = StrFormat(LoadStr(str::kLogistic1Title).c_str(), c[3], c[4] - c[3], c[6], c[7]);
     else if (c[5] == 1.0)
-      text = StrFormat(LoadStr(41697).c_str(), c[3], c[6], -c[7]);
+      text = StrFormat(LoadStr(str::kLogistic2Title).c_str(), c[3], c[6], -c[7]);
   }
   const bool reversed = DirectionOf(p) == 1;
   text = ReplaceAll(text, 'U', reversed ? "Y" : "X");
@@ -75,6 +76,18 @@ int DescribeLogistic(const FuncParams& p, std::vector<std::string>& rows, int mo
   rows.push_back(text);
   rows.push_back(FormatG(p[7]));
   return 2;
+}
+
+std::array<FunctionMethod, 2> LogisticMethods() {
+  std::array<FunctionMethod, 2> entries;
+  const int ids[] = {method::kLogistic1, method::kLogistic2};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].id = ids[i];
+    entries[i].pointwise = true;
+    entries[i].evaluate = EvalLogistic;
+    entries[i].describe = DescribeLogistic;
+  }
+  return entries;
 }
 
 }  // namespace tracemont

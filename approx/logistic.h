@@ -8,11 +8,13 @@
 // [5] form (0 for 50, 1 for 51), [6] a0, [7] a1, [8] 0, [9] 0.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
 
 namespace tracemont {
 
@@ -28,5 +30,8 @@ double EvalLogistic(const FuncParams& p, double u);
 // or "Logistic ln(V-%f) = %f - %f*exp(-U)", U and V replaced by the axis
 // names) and the deviation; mode 0: ("i", c_i) for i = 0..n - 1.
 int DescribeLogistic(const FuncParams& p, std::vector<std::string>& rows, int mode);
+
+// The entries of methods 50 and 51 in the method table.
+std::array<FunctionMethod, 2> LogisticMethods();
 
 }  // namespace tracemont

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <random>
 
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -134,13 +135,25 @@ int DescribeNeural(const FuncParams& p, std::vector<std::string>& rows, int mode
   const double* c = p.data() + kFuncHeaderSize;
   if (mode != 0) {
     const int hidden = n >= 3 ? std::min(StoredInt(c[3]), 1 << 30) : 0;
-    std::string text = StrFormat(LoadStr(41695).c_str(), hidden + 2);
+    std::string text = StrFormat(LoadStr(str::kNeuralTitle).c_str(), hidden + 2);
     if (text.size() > 255) text.resize(255);
     rows.push_back(text);
     rows.push_back(FormatG(p[7]));
     return 2;
   }
   return AppendCoefficientRows(rows, 4, c, static_cast<std::size_t>(std::max(0, n - 4)));
+}
+
+std::array<FunctionMethod, 2> NeuralMethods() {
+  std::array<FunctionMethod, 2> entries;
+  const int ids[] = {method::kNeural1, method::kNeural2};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    entries[i].id = ids[i];
+    entries[i].pointwise = true;
+    entries[i].evaluate = EvalNeural;
+    entries[i].describe = DescribeNeural;
+  }
+  return entries;
 }
 
 }  // namespace tracemont

@@ -13,13 +13,15 @@
 // deviation of the trained network and 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
 #include "approx/minimizer.h"
 
 namespace tracemont {
@@ -59,5 +61,8 @@ int DescribeNeural(const FuncParams& p, std::vector<std::string>& rows, int mode
 // The start weights come from one process-wide generator of 15-bit values
 // that fits never reseed; tests and measurements may.
 void SeedNeuralRandom(std::uint32_t seed);
+
+// The entries of methods 70 and 71 in the method table.
+std::array<FunctionMethod, 2> NeuralMethods();
 
 }  // namespace tracemont

@@ -5,7 +5,8 @@
 #include <optional>
 
 #include "formula/formula_calc.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -154,7 +155,7 @@ int DescribeNonLinear(const FuncParams& p, std::vector<std::string>& rows, int m
   rows.push_back(FormatG(p[7]));
   rows.push_back(stored->argument);
   rows.push_back(stored->formula);
-  for (const double value : parameters) rows.push_back(StrFormat(LoadStr(41523).c_str(), value));
+  for (const double value : parameters) rows.push_back(StrFormat(LoadStr(str::kFormatFixed2).c_str(), value));
   return static_cast<int>(rows.size());
 }
 
@@ -174,6 +175,19 @@ int SampleNonLinear(const FuncParams& p, std::vector<DotValue>& curve, int sampl
     curve.push_back(reversed ? DotValue(v, u, 0.0) : DotValue(u, v, 0.0));
   }
   return static_cast<int>(curve.size());
+}
+
+FunctionMethod NonLinearMethod() {
+  FunctionMethod m;
+  m.id = method::kNonLinear;
+  m.pointwise = true;
+  m.evaluate = EvalNonLinear;
+  m.describe = DescribeNonLinear;
+  // Sampled over the fitted argument range, whatever the range corners.
+  m.sample = [](const FuncParams& p, const SampleRequest& r, std::vector<DotValue>& curve) {
+    return SampleNonLinear(p, curve, r.samples);
+  };
+  return m;
 }
 
 }  // namespace tracemont

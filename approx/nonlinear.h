@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
 #include "approx/minimizer.h"
-#include "model/dot_value.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 
@@ -70,5 +71,8 @@ int DescribeNonLinear(const FuncParams& p, std::vector<std::string>& rows, int m
 
 // S + 1 points evenly over the stored argument range of the record.
 int SampleNonLinear(const FuncParams& p, std::vector<DotValue>& curve, int samples);
+
+// The entry of method 90 in the method table.
+FunctionMethod NonLinearMethod();
 
 }  // namespace tracemont

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -98,7 +99,7 @@ int DescribePieceLinear(const FuncParams& p, std::vector<std::string>& rows, int
   const Staircase s = ReadStaircase(p);
   const double step = (s.umax - s.umin) / s.n;
   if (mode != 0) {
-    rows.push_back(StrFormat(LoadStr(41691).c_str(), step));
+    rows.push_back(StrFormat(LoadStr(str::kPieceLinearTitle).c_str(), step));
     rows.push_back(FormatG(p[7]));
     return 2;
   }
@@ -138,6 +139,18 @@ int SamplePieceLinear(const FuncParams& p, double ua, double ub, std::vector<Dot
   }
   if (s.umax < ub) AddPoint(curve, reversed, ub, s.Level(s.n - 1));
   return static_cast<int>(curve.size());
+}
+
+FunctionMethod PieceLinearMethod() {
+  FunctionMethod m;
+  m.id = method::kPieceLinear;
+  m.pointwise = true;
+  m.evaluate = EvalPieceLinear;
+  m.describe = DescribePieceLinear;
+  m.sample = [](const FuncParams& p, const SampleRequest& r, std::vector<DotValue>& curve) {
+    return SamplePieceLinear(p, r.ua, r.ub, curve, r.samples, r.subdivide, r.centre);
+  };
+  return m;
 }
 
 }  // namespace tracemont

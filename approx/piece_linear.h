@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
-#include "model/dot_value.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 
@@ -33,5 +34,8 @@ int DescribePieceLinear(const FuncParams& p, std::vector<std::string>& rows, int
 // (X, Y) by the direction. Returns the number of points.
 int SamplePieceLinear(const FuncParams& p, double ua, double ub, std::vector<DotValue>& curve,
                       int samples, int subdivide, int centre);
+
+// The entry of method 20 in the method table.
+FunctionMethod PieceLinearMethod();
 
 }  // namespace tracemont

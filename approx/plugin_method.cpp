@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -117,6 +117,15 @@ int DescribePlugin(const FuncParams& p, std::vector<std::string>& rows, int mode
   rows.push_back(text);
   rows.push_back(FormatG(p[7]));
   return 2;
+}
+
+FunctionMethod PluginMethod() {
+  FunctionMethod m;
+  m.id = method::kPlugin;
+  m.pointwise = true;
+  m.evaluate = EvalPlugin;
+  m.describe = DescribePlugin;
+  return m;
 }
 
 }  // namespace tracemont

@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
 
 namespace tracemont {
 
@@ -64,5 +65,8 @@ double EvalPlugin(const FuncParams& p, double u);
 // Mode 1: the library's FunctionString (or "test user") and the deviation;
 // mode 0: labels from 4 with the record values.
 int DescribePlugin(const FuncParams& p, std::vector<std::string>& rows, int mode);
+
+// The entry of method 80 in the method table.
+FunctionMethod PluginMethod();
 
 }  // namespace tracemont

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "approx/approx.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -142,28 +141,46 @@ int DescribeRegression(const FuncParams& p, std::vector<std::string>& rows, int 
   return 2;
 }
 
-int FitBestRegression(CApprox& approx, const std::vector<DotValue>& points, FuncParams& params,
-                      const std::vector<DotValue>& range) {
-  const double direction = params.size() > 1 ? params[1] : 0.0;
-  const double degree = params.size() > 2 ? params[2] : 1.0;
-  int best = method::kPolynomial;
+int BestRegressionForm(const std::function<double(int form)>& deviationOf) {
+  int best = kRegressionForms.front();
   double bestDeviation = 0.0;
   bool first = true;
-  for (const int id : {method::kPolynomial, method::kHyperbolic, method::kLogarithmic,
-                       method::kPower, method::kExponential}) {
-    FuncParams trial{static_cast<double>(id), direction, degree};
-    approx.FitFunction(points, trial, range);
-    const double deviation = trial.size() > 7 ? trial[7] : 0.0;
+  for (const int form : kRegressionForms) {
+    const double deviation = deviationOf(form);
     const bool better = deviation < bestDeviation ||
                         (std::isnan(bestDeviation) && !std::isnan(deviation));
     if (first || better) {
-      best = id;
+      best = form;
       bestDeviation = deviation;
       first = false;
     }
   }
-  params = {static_cast<double>(best), direction, degree};
-  return approx.FitFunction(points, params, range);
+  return best;
+}
+
+namespace {
+
+// A straight line (the polynomial below degree 2) needs only its two ends.
+int SampleRegression(const FuncParams& p, const SampleRequest& r, std::vector<DotValue>& curve) {
+  int count = r.samples;
+  if (MethodOf(p) == method::kPolynomial && StoredInt(p[2]) < 2 && r.straight && r.subdivide <= 0)
+    count = 2;
+  return SampleEvenly(p, EvalRegression, r.ua, r.ub, count, curve);
+}
+
+}  // namespace
+
+std::array<FunctionMethod, 5> RegressionMethods() {
+  std::array<FunctionMethod, 5> entries;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    FunctionMethod& m = entries[i];
+    m.id = kRegressionForms[i];
+    m.pointwise = true;
+    m.evaluate = EvalRegression;
+    m.describe = DescribeRegression;
+    m.sample = SampleRegression;
+  }
+  return entries;
 }
 
 }  // namespace tracemont

@@ -10,15 +10,21 @@
 // Block: a_0 .. a_n, n the degree actually fitted (1..5).
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
 
 namespace tracemont {
 
-class CApprox;
+// The five forms in the order "Best" tries them.
+inline constexpr std::array<int, 5> kRegressionForms = {
+    method::kPolynomial, method::kHyperbolic, method::kLogarithmic, method::kPower,
+    method::kExponential};
 
 bool IsRegressionFamily(int id);
 
@@ -55,12 +61,13 @@ class RegressionEvaluator {
 // zero coefficients left out) and the deviation; mode 0: ("k", a_k) pairs.
 int DescribeRegression(const FuncParams& p, std::vector<std::string>& rows, int mode);
 
-// "Best": fits forms 0, 2, 4, 6, 8 in turn with the direction and degree in
-// params[1], params[2], keeps the first form and replaces it only by a form
-// of strictly smaller deviation (a NaN deviation never wins, and any finite
-// one beats it), then fits the chosen form once more into `params`.
-// Returns the result of that last fit.
-int FitBestRegression(CApprox& approx, const std::vector<DotValue>& points, FuncParams& params,
-                      const std::vector<DotValue>& range);
+// "Best": asks deviationOf(form) for each of kRegressionForms in turn and
+// returns the form of smallest deviation. The first form is kept unless a
+// later one is strictly smaller; a deviation that is not a number never
+// wins while any form has one (a singular fit must not be chosen).
+int BestRegressionForm(const std::function<double(int form)>& deviationOf);
+
+// The entries of the five forms in the method table.
+std::array<FunctionMethod, 5> RegressionMethods();
 
 }  // namespace tracemont

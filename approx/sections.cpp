@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "approx/fourier.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -215,7 +216,7 @@ int FitSections(FitTarget& target, const FitRange& range, const FitData& data,
 int DescribeSections(const FuncParams& p, std::vector<std::string>& rows, int mode) {
   const int k = std::max(StoredInt(p[2]) / 4, 0);
   if (mode != 0) {
-    rows.push_back(StrFormat(LoadStr(41694).c_str(), k));
+    rows.push_back(StrFormat(LoadStr(str::kSectionsTitle).c_str(), k));
     rows.push_back("-");
     return 2;
   }
@@ -249,6 +250,17 @@ std::vector<std::pair<std::size_t, std::size_t>> SectionPieces(const FuncParams&
   std::vector<std::pair<std::size_t, std::size_t>> pieces;
   for (std::size_t i = 0; i < static_cast<std::size_t>(k); ++i) pieces.emplace_back(i * each, each);
   return pieces;
+}
+
+FunctionMethod SectionsMethod() {
+  FunctionMethod m;
+  m.id = method::kSections;
+  m.describe = DescribeSections;
+  m.sample = [](const FuncParams& p, const SampleRequest& r, std::vector<DotValue>& curve) {
+    return SampleSections(p, curve, r.samples);
+  };
+  m.pieces = SectionPieces;
+  return m;
 }
 
 }  // namespace tracemont

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
-#include "model/dot_value.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 
@@ -45,5 +46,9 @@ int SampleSections(const FuncParams& p, std::vector<DotValue>& curve, int sample
 // the sections; otherwise one piece of the whole curve.
 std::vector<std::pair<std::size_t, std::size_t>> SectionPieces(const FuncParams& p,
                                                                std::size_t points);
+
+// The entry of method 40 in the method table: every section sampled and
+// drawn on its own.
+FunctionMethod SectionsMethod();
 
 }  // namespace tracemont

@@ -13,7 +13,7 @@
 
 #include "approx/approx.h"
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "approx/neural.h"
 #include "approx/sections.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "approx/approx_driver.h"
+#include "approx/driver/approx_driver.h"
 #include "model/main_doc.h"
 
 namespace tracemont {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "acquire/digit_tracer.h"
-#include "model/colours.h"
+#include "base/colours.h"
 
 namespace tracemont {
 namespace {

@@ -22,10 +22,10 @@
 
 #include "approx/approx.h"
 #include "approx/correlation.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "cli/command.h"
 #include "cli/json.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont::cli {
 namespace {

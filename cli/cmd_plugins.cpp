@@ -4,7 +4,7 @@
 
 #include "approx/plugin_host.h"
 #include "cli/command.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont::cli {
 namespace {

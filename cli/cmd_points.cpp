@@ -11,10 +11,10 @@
 #include "acquire/points_import.h"
 #include "cli/command.h"
 #include "cli/document_input.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont::cli {
 namespace {

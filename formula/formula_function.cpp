@@ -6,12 +6,11 @@
 
 #include "formula/formula_calc.h"
 #include "formula/formula_syntax.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
-
-constexpr int kCheckStringsId = 2602;  // "Check strings, please. Possible errors are:"
 
 // Where the parts of a method-100 vector lie, as data positions (from [10]).
 struct FormulaLayout {
@@ -172,10 +171,25 @@ std::string ValidateFormulaCurve(CFormulaCalc& calc, const std::string& xText,
   const bool xOk = check(xText, xMessage);
   const bool yOk = check(yText, yMessage);
   if (xOk && yOk) return {};
-  std::string report = LoadStr(kCheckStringsId) + "\n";
+  std::string report = LoadStr(str::kCheckStrings) + "\n";
   if (!xOk) report += "\n" + xMessage + " in X(u)";
   if (!yOk) report += "\n" + yMessage + " in Y(u)";
   return report;
+}
+
+FunctionMethod FormulaCurveMethod() {
+  FunctionMethod m;
+  m.id = method::kFormula;
+  m.describe = DescribeFormulaFunction;
+  m.sample = [](const FuncParams& p, const SampleRequest& r, std::vector<DotValue>& curve) {
+    return SampleFormulaCurve(p, curve, r.samples);
+  };
+  m.pieces = [](const FuncParams& p, std::size_t points) {
+    CurvePieceList pieces;
+    for (const auto& [first, last] : CurvePolylines(p, points)) pieces.emplace_back(first, last - first);
+    return pieces;
+  };
+  return m;
 }
 
 }  // namespace tracemont

@@ -17,8 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "approx/func_params.h"
-#include "model/dot_value.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 
@@ -91,5 +92,9 @@ std::vector<std::pair<std::size_t, std::size_t>> CurvePolylines(const FuncParams
 // characters".
 std::string ValidateFormulaCurve(CFormulaCalc& calc, const std::string& xText,
                                  const std::string& yText, double uMin, double uMax);
+
+// The entry of method 100 in the method table: sampled afresh through the
+// evaluator, whatever the range corners, one polyline per family member.
+FunctionMethod FormulaCurveMethod();
 
 }  // namespace tracemont

@@ -7,7 +7,7 @@
 
 #include <sys/mman.h>
 
-#include "model/cp1251.h"
+#include "base/cp1251.h"
 #include "model/object_ids.h"
 
 namespace tracemont {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/byte_stream.h"
+#include "base/byte_stream.h"
 #include "model/document_data.h"
 
 namespace tracemont {

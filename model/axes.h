@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/font.h"
-#include "model/geometry.h"
+#include "base/font.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

@@ -6,9 +6,16 @@
 #include <cstdint>
 
 #include "model/axes.h"
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
+
+// Commands of the distribution display.
+namespace cmd {
+constexpr int kDiagram = 32870;
+constexpr int kDistribution = 32871;
+constexpr int kOccupation = 32873;
+}  // namespace cmd
 
 // A cell size in centimetres.
 struct CHCell {

@@ -4,7 +4,7 @@
 // knows about windows.
 #pragma once
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 
 DocumentData::DocumentData()
-    : title(LoadStr(kDefaultTitleId)),
-      comment(LoadStr(kDefaultCommentId)),
+    : title(LoadStr(str::kDefaultTitle)),
+      comment(LoadStr(str::kDefaultComment)),
       indents{CIndent::OfKind(0), CIndent::OfKind(1), CIndent::OfKind(2), CIndent::OfKind(3)} {
   BindVisu();
 }

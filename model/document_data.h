@@ -20,10 +20,6 @@ namespace tracemont {
 template <class T>
 using PlotList = std::vector<std::unique_ptr<T>>;
 
-// String-table defaults of a new document.
-constexpr int kDefaultTitleId = 41590;    // "Points (X,Y) distribution"
-constexpr int kDefaultCommentId = 41591;  // "Commentaries: "
-
 // Page size limits of ApplyPageSize, 0.1 mm.
 constexpr int kMinPageSize = 100;
 constexpr int kMaxPageSize = 10000;

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "model/archive.h"
-#include "model/byte_stream.h"
+#include "base/byte_stream.h"
 
 namespace tracemont {
 namespace {

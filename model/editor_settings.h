@@ -16,6 +16,9 @@ const std::string& ProgramFolder();
 // "Demo.bmp" in the program folder.
 std::string DefaultPictureFile();
 
+// The editor's on/off settings that commands toggle.
+enum class EditorFlag { ConnectDefault, FillDefault, AreasMarks, PictureShown };
+
 struct CPlotEdit {
   std::int32_t connectDefault = 0;  // new series connect their points
   std::int32_t fillDefault = 1;     // new areas are filled

@@ -1,8 +1,9 @@
 #include "model/main_doc.h"
 
 #include <algorithm>
+#include <typeinfo>
 
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "model/archive.h"
 #include "model/object_ids.h"
 
@@ -239,8 +240,7 @@ CPlotFunc* CMainDoc::NewFunction(const FuncParams& params, const std::vector<Dot
   const int width = std::clamp(style.width, 1, 100);
   function->lineWidth = std::max(1, TenthMmToPlot(width));
   function->corridor = style.corridor ? 1 : 0;
-  std::vector<std::string> rows;
-  if (DescribeFunction(params, rows, 1) > 1) function->name = rows.front();
+  if (const FunctionTexts texts = Describe(params); texts.valid) function->name = texts.formula;
 
   CPlotFunc* raw = function.get();
   data_.functions.push_back(std::move(function));
@@ -300,6 +300,19 @@ int CMainDoc::CollectInArea(const CPlotClip& area, std::vector<DotValue>& record
   for (const auto& series : data_.series)
     if (series->visible && MatchesColour(*series, colour)) series->CollectInside(area, records);
   return static_cast<int>(records.size());
+}
+
+const CalcContext& CMainDoc::RefreshContext(CPlotVal& object) const {
+  // Functions are areas by class, but their points are their own range.
+  const bool area = dynamic_cast<const CPlotClip*>(&object) && !dynamic_cast<const CPlotFunc*>(&object);
+  if (area) {
+    std::vector<DotValue> inside;
+    CollectInArea(static_cast<const CPlotClip&>(object), inside, 0);
+    object.context.stats.ComputeStats(inside);
+  } else {
+    object.context.stats.ComputeStats(object.Values());
+  }
+  return object.context;
 }
 
 // --- editing -------------------------------------------------------------------------------
@@ -445,13 +458,13 @@ bool CMainDoc::RemoveObject(const CPlot* object) {
   return removed;
 }
 
-int CMainDoc::RemoveObjects(const std::vector<const CPlot*>& objects, bool checkpoint) {
+int CMainDoc::RemoveObjects(const std::vector<const CPlot*>& objects) {
   const auto known = [this](const CPlot* o) {
     return o && (Holds(data_.series, o) || Holds(data_.areas, o) || Holds(data_.functions, o) ||
                  Holds(data_.commentaries, o));
   };
   if (std::none_of(objects.begin(), objects.end(), known)) return 0;
-  if (checkpoint) Checkpoint();
+  Checkpoint();
   int removed = 0;
   for (const CPlot* object : objects) {
     if (!known(object)) continue;
@@ -464,6 +477,40 @@ int CMainDoc::RemoveObjects(const std::vector<const CPlot*>& objects, bool check
   SetModified(true);
   Notify([](DocObserver& o) { o.ObjectListChanged(); });
   return removed;
+}
+
+int CMainDoc::CombineObjects(const std::vector<CPlot*>& objects) {
+  if (objects.size() < 2 || !objects[0]) return 0;
+  UndoableEdit edit(*this);
+  if (!edit.Touch()) return 0;
+  auto* target = dynamic_cast<CPlotVal*>(objects[0]);
+  if (dynamic_cast<CPlotText*>(objects[0])) {
+    // Commentaries: the first one's style goes to the others.
+    int styled = 0;
+    for (std::size_t i = 1; i < objects.size(); ++i) {
+      if (!dynamic_cast<CPlotText*>(objects[i])) continue;
+      objects[i]->CopyStyle(*objects[0]);
+      ++styled;
+    }
+    if (styled == 0) return 0;  // the edit rolls back: nothing changed
+    edit.Commit();
+    Changed();
+    return styled;
+  }
+  if (!target) return 0;
+  // Points go only between objects of the target's own kind (series into a
+  // series, areas into an area); anything else stays as it is.
+  std::vector<const CPlotVal*> others;
+  for (std::size_t i = 1; i < objects.size(); ++i) {
+    const auto* v = dynamic_cast<const CPlotVal*>(objects[i]);
+    if (v && v != target && typeid(*v) == typeid(*target)) others.push_back(v);
+  }
+  if (others.empty()) return 0;
+  target->Combine(others);
+  RemoveObjects(std::vector<const CPlot*>(others.begin(), others.end()));
+  edit.Commit();
+  Changed();
+  return static_cast<int>(others.size());
 }
 
 int CMainDoc::PurgeEmpty() {
@@ -548,6 +595,24 @@ void CMainDoc::ToggleLegend() {
   });
 }
 
+void CMainDoc::ToggleEditorFlag(EditorFlag flag) {
+  CPlotEdit& e = data_.editor;
+  std::int32_t* setting = nullptr;
+  switch (flag) {
+    case EditorFlag::ConnectDefault: setting = &e.connectDefault; break;
+    case EditorFlag::FillDefault: setting = &e.fillDefault; break;
+    case EditorFlag::AreasMarks: setting = &e.areasMarks; break;
+    case EditorFlag::PictureShown: setting = &e.pictureShown; break;
+  }
+  *setting = *setting ? 0 : 1;
+  SetModified(true);
+  const bool drawn = flag == EditorFlag::AreasMarks || flag == EditorFlag::PictureShown;
+  Notify([drawn](DocObserver& o) {
+    o.DocumentChanged();
+    if (drawn) o.RepaintAll();
+  });
+}
+
 // --- change notification ------------------------------------------------------------------
 
 void CMainDoc::Changed() {
@@ -593,11 +658,13 @@ void CMainDoc::ObjectChanged(const CPlot& object) {
 // --- undo/redo -----------------------------------------------------------------------------
 
 bool CMainDoc::Checkpoint() {
+  if (editDepth_ && editSnapshotTaken_) return true;
   const auto path = history_.NextUndoPath();
   if (!path) return false;
   if (!WriteSnapshotFile(*path, data_).ok) return false;
   history_.PushUndo(*path);
   history_.ClearRedo();
+  if (editDepth_) editSnapshotTaken_ = true;
   return true;
 }
 
@@ -631,8 +698,64 @@ bool CMainDoc::Restore(bool undo) {
   return true;
 }
 
+bool CMainDoc::RollbackTo(std::size_t depth) {
+  if (history_.UndoCount() <= depth) return false;
+  DocumentData restored;
+  if (!LoadDocumentFile(history_.UndoAt(depth), restored).ok) return false;
+  while (history_.UndoCount() > depth) history_.PopUndo();
+  history_.restoring = true;
+  DeleteContents();
+  data_ = std::move(restored);
+  Reset();
+  history_.restoring = false;
+  Changed();
+  return true;
+}
+
 bool CMainDoc::Undo() { return Restore(true); }
 
 bool CMainDoc::Redo() { return Restore(false); }
+
+// --- undoable edits ---------------------------------------------------------------------
+
+UndoableEdit::UndoableEdit(CMainDoc& doc)
+    : doc_(doc), owner_(!doc.editDepth_), wasModified_(doc.IsModified()) {
+  if (!owner_) return;
+  doc_.editDepth_ = doc_.history_.UndoCount();
+  doc_.editSnapshotTaken_ = false;
+}
+
+UndoableEdit::~UndoableEdit() {
+  if (open_) Rollback();
+}
+
+bool UndoableEdit::Touch() { return doc_.Checkpoint(); }
+
+bool UndoableEdit::Touched() const { return doc_.editSnapshotTaken_; }
+
+void UndoableEdit::Close() {
+  if (open_ && owner_) {
+    doc_.editDepth_.reset();
+    doc_.editSnapshotTaken_ = false;
+  }
+  open_ = false;
+}
+
+void UndoableEdit::Commit() { Close(); }
+
+bool UndoableEdit::Rollback() {
+  if (!open_) return true;
+  if (!owner_) {
+    open_ = false;
+    return true;
+  }
+  const std::size_t depth = *doc_.editDepth_;
+  const bool touched = doc_.editSnapshotTaken_;
+  Close();
+  if (!touched) return true;
+  if (!doc_.RollbackTo(depth)) return false;
+  doc_.SetModified(wasModified_);
+  return true;
+}
 
 }  // namespace tracemont

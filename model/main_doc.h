@@ -25,13 +25,6 @@ namespace tracemont {
 
 inline constexpr const char* kMsgRemovePointsInAreas = "All points in area will be removed.";
 
-// Commands of the distribution display.
-namespace cmd {
-constexpr int kDiagram = 32870;
-constexpr int kDistribution = 32871;
-constexpr int kOccupation = 32873;
-}  // namespace cmd
-
 // How a new series looks: colour and shape commands, marker size (0.1 mm)
 // and aspect (height / width).
 struct SeriesStyle {
@@ -167,6 +160,10 @@ class CMainDoc {
   // Appends every point of every series inside the area to `records` (in
   // series order); returns the length of `records`.
   int CollectInArea(const CPlotClip& area, std::vector<DotValue>& records, int colour) const;
+  // Fills the object's calculation context: an area with the statistics of
+  // the points of every visible series inside it, a series or a function
+  // with those of its own points. Returns the context.
+  const CalcContext& RefreshContext(CPlotVal& object) const;
 
   // --- editing ----------------------------------------------------------------------
   void SelectInCurrentArea(int colour);
@@ -197,10 +194,15 @@ class CMainDoc {
   // Checkpoint, then removes and deletes the object from its list; false
   // when it is in no list.
   bool RemoveObject(const CPlot* object);
-  // Removes several objects as one step: one checkpoint (unless the caller
-  // took it already as part of a larger step). Unknown pointers are skipped.
-  // Returns how many were removed.
-  int RemoveObjects(const std::vector<const CPlot*>& objects, bool checkpoint = true);
+  // Removes several objects as one step (one checkpoint). Unknown pointers
+  // are skipped. Returns how many were removed.
+  int RemoveObjects(const std::vector<const CPlot*>& objects);
+  // "Combine" of the objects bar, one undo step: the points of every later
+  // object of the first one's class go to the first (Combine) and those
+  // objects are removed; of commentaries the later ones take the first
+  // one's style. Returns how many objects were combined or restyled (0:
+  // nothing changed, no step).
+  int CombineObjects(const std::vector<CPlot*>& objects);
   // Deletes visible series without points and areas too small to draw;
   // returns how many.
   int PurgeEmpty();
@@ -224,6 +226,10 @@ class CMainDoc {
   void SetDistributionMode(int command);
   // Shows or hides the legend.
   void ToggleLegend();
+  // Turns an editor setting on or off: modified, containers told; the
+  // settings that change the picture (areas marks, background picture)
+  // repaint the views.
+  void ToggleEditorFlag(EditorFlag flag);
 
   // --- change notification --------------------------------------------------------
   // Distribution marked, modified, containers and views told.
@@ -238,6 +244,8 @@ class CMainDoc {
   // --- undo/redo ----------------------------------------------------------------------
   // Saves the whole document as the next undo snapshot and empties the redo
   // list. False (lists unchanged) when the snapshot cannot be written.
+  // Inside an UndoableEdit only the first call of the edit takes a snapshot;
+  // later ones are covered by it and return true.
   bool Checkpoint();
   // Forgets the newest undo snapshot, for a change taken back without a step
   // of its own (a preview that a wizard replaces or removes); false when the
@@ -260,6 +268,11 @@ class CMainDoc {
   // Clears current pointers that no longer point into their lists.
   void ForgetMissingCurrents();
   bool Restore(bool undo);
+  // Back to undo snapshot `depth` (taken when an edit began); it and every
+  // later snapshot are dropped. False, nothing changed, when there is no
+  // such snapshot or it cannot be read.
+  bool RollbackTo(std::size_t depth);
+  friend class UndoableEdit;
   template <class F>
   void Notify(F&& call);
 
@@ -271,10 +284,56 @@ class CMainDoc {
   int fileVersion_ = 110;
   bool modified_ = false;
   int selectedAreaCount_ = 0;
+  // The open UndoableEdit: its undo depth when it began, and whether it has
+  // taken its snapshot.
+  std::optional<std::size_t> editDepth_;
+  bool editSnapshotTaken_ = false;
   CPlotDot* currentSeries_ = nullptr;
   CPlotClip* currentArea_ = nullptr;
   CPlotFunc* currentFunction_ = nullptr;
   CPlotText* currentCommentary_ = nullptr;
+};
+
+// One undoable edit of the document as a scoped object: however many
+// snapshots the operations inside it ask for (every creation and removal
+// asks for its own), the edit leaves at most one undo step.
+//
+//   UndoableEdit edit(doc);
+//   edit.Touch();   // the snapshot of the state before the edit
+//   ... change the document through its operations ...
+//   edit.Commit();  // one undo step stays
+//
+// An edit that ends without Commit() is rolled back: the document returns to
+// the state before the edit (read back from its snapshot), no undo step
+// stays and the modified flag is what it was. Edits do not nest: one begun
+// while another is open joins it, and its Commit and Rollback leave the
+// decision to the outer one.
+class UndoableEdit {
+ public:
+  explicit UndoableEdit(CMainDoc& doc);
+  ~UndoableEdit();
+  UndoableEdit(const UndoableEdit&) = delete;
+  UndoableEdit& operator=(const UndoableEdit&) = delete;
+
+  // Takes the snapshot of the state before the edit unless the edit has one.
+  // Call it before the first change that is not itself a document operation
+  // taking a checkpoint. False when the snapshot cannot be written.
+  bool Touch();
+  // The changes stay as one undo step (none when nothing was snapshotted).
+  void Commit();
+  // The document goes back to the state before the edit. False when the
+  // snapshot cannot be read back: the changes then stay, as one undo step.
+  bool Rollback();
+  // Whether anything was snapshotted, that is, whether the edit changed or
+  // meant to change the document.
+  bool Touched() const;
+
+ private:
+  void Close();
+  CMainDoc& doc_;
+  bool owner_;  // false when joined to an edit already open
+  bool open_ = true;
+  bool wasModified_;
 };
 
 // Whether an object passes a colour filter (0 passes everything).

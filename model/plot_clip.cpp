@@ -3,17 +3,18 @@
 #include <cmath>
 
 #include "model/plot_objects.h"
-#include "model/polygon.h"
-#include "model/text.h"
+#include "base/polygon.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
 
 std::string AreaPrefix(int kind) {
   switch (kind) {
-    case cmd::kRectArea: return LoadStr(41576);
-    case cmd::kIrregularArea: return LoadStr(41575);
-    case cmd::kRangeArea: return LoadStr(41577);
+    case cmd::kRectArea: return LoadStr(str::kAreaRect);
+    case cmd::kIrregularArea: return LoadStr(str::kAreaClip);
+    case cmd::kRangeArea: return LoadStr(str::kAreaRange);
     default: return {};
   }
 }
@@ -199,7 +200,7 @@ void CPlotClip::DrawLabel(Surface& surface, const Rect& box, int textHeight) {
 
 bool CPlotClip::GetValueTexts(int i, std::array<std::string, 4>& texts) const {
   if (i < 0 || i > 6) return false;
-  CApprox own;
+  PointStatistics own;
   own.ComputeStats(values_);
   const auto statRow = [&](const char* label, int kind) {
     texts = {label, FormatG(own.GetStat(kind, 0)), FormatG(own.GetStat(kind, 1)),
@@ -211,8 +212,8 @@ bool CPlotClip::GetValueTexts(int i, std::array<std::string, 4>& texts) const {
     case 2: statRow("Area medium", stat::kMiddle); break;
     case 3: texts = {"Normal", "", "", ""}; break;
     case 4: texts = {"Area error", "", "", ""}; break;
-    case 5: texts = {LoadStr(41553), FormatG(ComputedArea(true)), "", ""}; break;
-    case 6: texts = {LoadStr(41555), FormatG(approx.correlation), "", ""}; break;
+    case 5: texts = {LoadStr(str::kComputedArea), FormatG(ComputedArea(true)), "", ""}; break;
+    case 6: texts = {LoadStr(str::kCorrelation), FormatG(context.stats.GetStat(stat::kCorrelation, 0)), "", ""}; break;
   }
   return true;
 }

@@ -3,7 +3,8 @@
 #include <cmath>
 
 #include "model/plot_objects.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -13,10 +14,10 @@ constexpr std::int64_t kMinSpacing = 2 * kHandleSize;
 
 std::string SeriesPrefix(int source) {
   switch (source) {
-    case source::kDropped: return LoadStr(41570);
-    case source::kOnLines: return LoadStr(41571);
-    case source::kRead: return LoadStr(41572);
-    case source::kDigitized: return LoadStr(41573);
+    case source::kDropped: return LoadStr(str::kSeriesSpray);
+    case source::kOnLines: return LoadStr(str::kSeriesLine);
+    case source::kRead: return LoadStr(str::kSeriesRead);
+    case source::kDigitized: return LoadStr(str::kSeriesDigit);
     default: return {};
   }
 }

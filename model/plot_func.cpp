@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "approx/ellipse.h"
+#include "approx/functions.h"
 #include "model/plot_objects.h"
-#include "model/polygon.h"
+#include "base/polygon.h"
 
 namespace tracemont {
 namespace {
@@ -194,9 +194,15 @@ bool CPlotFunc::Draw(Surface& surface, const DrawContext& context) {
   surface.SetSmoothLines(false);
 
   if (MethodOf(params) == method::kEllipse) {
-    DrawEllipseDecorations(
-        surface, params, [this](double x, double y) { return ToOutline(x, y); }, rangeCorners,
-        drawBuffer_, {corridor != 0, samplerOption, colour});
+    // The ellipse draws its centre lines and axes in place of the corridor.
+    DecorationInput input;
+    input.toPlot = [this](double x, double y) { return ToOutline(x, y); };
+    input.rangeCorners = rangeCorners;
+    input.curve = drawBuffer_;
+    input.axes = corridor != 0;
+    input.centreLines = samplerOption;
+    input.colour = colour;
+    DrawFunctionDecorations(surface, params, input);
     return true;
   }
   if (!corridor) return true;

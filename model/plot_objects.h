@@ -20,13 +20,13 @@
 #include <string>
 #include <vector>
 
-#include "approx/approx.h"
-#include "approx/func_params.h"
+#include "approx/point_stats.h"
+#include "base/func_params.h"
 #include "model/axes.h"
-#include "model/colours.h"
-#include "model/dot_value.h"
-#include "model/geometry.h"
-#include "render/surface.h"
+#include "base/colours.h"
+#include "base/dot_value.h"
+#include "base/geometry.h"
+#include "base/surface.h"
 
 namespace tracemont {
 
@@ -151,12 +151,21 @@ class CPlot {
 
 class CPlotClip;
 
+// The calculation context of a value-carrying object: the statistics of its
+// points (a series: its own; an area: the points of the visible series
+// inside it) and the last function fitted to them. Not saved; the document
+// fills it (CMainDoc::RefreshContext, the approximation driver).
+struct CalcContext {
+  PointStatistics stats;
+  FuncParams lastFit;
+};
+
 class CPlotVal : public CPlot {
  public:
   CPlotVal(int colourCommand, int source);
   const char* ClassName() const override { return "CPlotVal"; }
 
-  CApprox approx{6};           // statistics of the object's values; not saved
+  CalcContext context;
   std::int32_t source = 0;
   std::int32_t nextNumber = 0;  // Z of the next point placed by hand
   std::int32_t sortKey = 0;

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "model/cp1251.h"
+#include "base/cp1251.h"
 
 namespace tracemont {
 namespace {

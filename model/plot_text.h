@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/font.h"
+#include "base/font.h"
 #include "model/plot_objects.h"
 
 namespace tracemont {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numeric>
 
-#include "model/memory_advice.h"
+#include "base/memory_advice.h"
 #include "model/plot_objects.h"
-#include "model/polygon.h"
-#include "model/text.h"
+#include "base/polygon.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

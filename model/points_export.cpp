@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "model/axes.h"
-#include "model/cp1251.h"
-#include "model/text.h"
+#include "base/cp1251.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

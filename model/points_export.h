@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/document_data.h"
-#include "model/dot_value.h"
+#include "base/dot_value.h"
 
 namespace tracemont {
 

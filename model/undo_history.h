@@ -40,6 +40,8 @@ class UndoHistory {
   // Preconditions: CanUndo() / CanRedo().
   const std::string& LastUndo() const { return undo_.back(); }
   const std::string& LastRedo() const { return redo_.back(); }
+  // Precondition: i < UndoCount().
+  const std::string& UndoAt(std::size_t i) const { return undo_[i]; }
   std::size_t UndoCount() const { return undo_.size(); }
   std::size_t RedoCount() const { return redo_.size(); }
 

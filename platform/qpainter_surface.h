@@ -13,7 +13,7 @@
 #include <QTransform>
 #include <optional>
 
-#include "render/surface.h"
+#include "base/surface.h"
 
 namespace tracemont {
 

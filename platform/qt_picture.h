@@ -5,7 +5,7 @@
 #include <QImage>
 #include <utility>
 
-#include "render/surface.h"
+#include "base/surface.h"
 
 namespace tracemont {
 

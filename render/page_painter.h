@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "model/geometry.h"
-#include "render/surface.h"
+#include "base/geometry.h"
+#include "base/surface.h"
 
 namespace tracemont {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "model/plot_objects.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

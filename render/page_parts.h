@@ -7,8 +7,8 @@
 #include <string>
 
 #include "model/axes.h"
-#include "model/geometry.h"
-#include "render/surface.h"
+#include "base/geometry.h"
+#include "base/surface.h"
 
 namespace tracemont {
 

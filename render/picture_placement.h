@@ -2,7 +2,7 @@
 // both use this one function so that the traced pixels are the painted ones.
 #pragma once
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

@@ -6,7 +6,7 @@
 
 #include "acquire/ui/dlg_digit.h"
 #include "app/command_table.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "platform/border_window.h"
 #include "platform/picture_loader.h"
 #include "render/page_painter.h"

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/ui/help_system.h"
-#include "model/text.h"
+#include "widgets/help_system.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "acquire/canvas.h"
-#include "app/ui/colour_button.h"
+#include "widgets/colour_button.h"
 #include "model/main_doc.h"
 
 namespace tracemont {

@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 class QCheckBox;
 class QPlainTextEdit;

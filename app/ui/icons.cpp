@@ -6,7 +6,8 @@
 #include <cmath>
 
 #include "app/command_table.h"
-#include "model/colours.h"
+#include "model/distribution_settings.h"
+#include "base/colours.h"
 
 namespace tracemont {
 namespace {
@@ -205,14 +206,14 @@ QIcon CommandIcon(int id) {
       });
     case cmd::kPointsEditor:
       return Paint([](QPainter& p) { Dots(p); });
-    case 32873:  // occupation
+    case cmd::kOccupation:
       return Paint([](QPainter& p) {
         p.setPen(QPen(kInk, 1));
         p.setBrush(QBrush(kInk, Qt::DiagCrossPattern));
         p.drawRect(QRectF(4, 6, 10, 9));
         p.drawRect(QRectF(10, 11, 10, 9));
       });
-    case 32871:  // distribution
+    case cmd::kDistribution:
       return Paint([](QPainter& p) {
         for (int i = 0; i < 4; ++i)
           for (int j = 0; j < 4; ++j) {
@@ -220,7 +221,7 @@ QIcon CommandIcon(int id) {
             p.fillRect(QRectF(3 + 5 * i, 3 + 5 * j, 5, 5), QColor(v, v, 255));
           }
       });
-    case 32870:  // diagram
+    case cmd::kDiagram:
       return Paint([](QPainter& p) {
         p.setPen(QPen(kInk, 1));
         for (int i = 0; i < 3; ++i)

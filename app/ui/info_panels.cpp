@@ -21,12 +21,12 @@
 
 #include "acquire/object_panels.h"
 #include "app/ui/points_editor.h"
-#include "app/ui/colour_button.h"
-#include "approx/func_params.h"
+#include "widgets/colour_button.h"
+#include "approx/functions.h"
 #include "approx/ui/func_pages.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -354,7 +354,7 @@ CClipInfo::CClipInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(document
   function_ = Button(tr("Function..."), more);
   QPushButton* close = Button(tr("Close"), more);
   connect(function_, &QPushButton::clicked, this, [this] {
-    const CPlotClip* a = Area();
+    CPlotClip* a = Area();
     if (!a) return;
     const std::vector<DotValue> inside = SummariseArea(doc_, *a).inside;
     const int colour = a->ColourCommand();
@@ -380,7 +380,7 @@ CClipInfo::CClipInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(document
   });
   connect(remove, &QPushButton::clicked, this, [this] { RemoveObject(); });
   connect(copy_, &QPushButton::clicked, this, [this] {
-    if (const CPlotClip* a = Area()) CopyToClipboard(doc_, SummariseArea(doc_, *a).inside);
+    if (CPlotClip* a = Area()) CopyToClipboard(doc_, SummariseArea(doc_, *a).inside);
   });
   connect(removePoints, &QPushButton::clicked, this, [this] {
     if (CPlotClip* a = Area()) {
@@ -395,7 +395,7 @@ CPlotClip* CClipInfo::Area() const { return BoundId() ? ById(doc_.Areas(), Bound
 CPlot* CClipInfo::Object() const { return Area(); }
 
 void CClipInfo::Fill() {
-  const CPlotClip* a = Area();
+  CPlotClip* a = Area();
   const AreaSummary s = SummariseArea(doc_, *a);
   Choose(colour_, a->ColourCommand());
   count_->setText(Q(StrFormat("%d", s.pointsInside)));
@@ -505,8 +505,8 @@ CFuncInfo::CFuncInfo(CMainDoc& document, std::function<Rect()> visibleArea, QWid
   });
   connect(formula, &QPushButton::clicked, this, [this] {
     const CPlotFunc* f = Function();
-    std::vector<std::string> rows;
-    if (f && DescribeFunction(f->params, rows, 1) > 0) formula_->setText(Q(rows.front()));
+    if (!f) return;
+    if (const FunctionTexts texts = Describe(f->params); texts.valid) formula_->setText(Q(texts.formula));
   });
   connect(close, &QPushButton::clicked, this, [this] { Unbind(); });
 }
@@ -547,8 +547,7 @@ void CFuncInfo::Fill() {
   rangeName_->setText(Q(r.name));
   min_->setText(Q(FormatG(r.min)).trimmed());
   max_->setText(Q(FormatG(r.max)).trimmed());
-  std::vector<std::string> rows;
-  deviation_->setText(DescribeFunction(f->params, rows, 1) > 1 ? Q(rows[1]) : QString());
+  deviation_->setText(Q(Describe(f->params).deviation));
   formula_->setText(Q(f->name));
   visible_->setChecked(fields.visible);
 }

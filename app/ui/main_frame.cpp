@@ -24,7 +24,7 @@
 #include "acquire/ui/digitizing.h"
 #include "app/command_table.h"
 #include "app/help_texts.h"
-#include "app/ui/help_system.h"
+#include "widgets/help_system.h"
 #include "app/ui/icons.h"
 #include "app/ui/list_bar.h"
 #include "app/ui/main_view.h"
@@ -35,7 +35,8 @@
 #include "app/ui/scales_window.h"
 #include "approx/ui/func_pages.h"
 #include "model/main_doc.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 #include "platform/app_settings.h"
 #include "platform/border_window.h"
 #include "platform/page_output.h"
@@ -247,9 +248,9 @@ void CMainFrame::CreateToolBars() {
   // Display modes with their drop-down menus of settings.
   const std::pair<int, std::vector<int>> modes[] = {
       {cmd::kPointsEditor, {cmd::kPointsConnection, cmd::kShowPicture}},
-      {32873, {cmd::kColorFilledAreas, cmd::kAreasMarks}},
-      {32871, {}},
-      {32870, {}},
+      {cmd::kOccupation, {cmd::kColorFilledAreas, cmd::kAreasMarks}},
+      {cmd::kDistribution, {}},
+      {cmd::kDiagram, {}},
   };
   for (const auto& [mode, items] : modes) {
     pointsBar_->addAction(Action(mode));
@@ -369,7 +370,7 @@ void CMainFrame::DocumentChanged() {
 }
 
 void CMainFrame::DocumentReset(bool inches, double kx, double ky) {
-  unitPane_->setText(Q(LoadStr(inches ? 41514 : 41510)));
+  unitPane_->setText(Q(LoadStr(inches ? str::kUnitInch : str::kUnitCm)));
   if (plotBar_) plotBar_->ShowScales(kx, ky);
   UpdateCommandStates();
 }
@@ -436,26 +437,14 @@ void CMainFrame::Dispatch(int id) {
       }
       break;
     }
-    case cmd::kPointsEditor: case 32873: case 32871: case 32870:
+    case cmd::kPointsEditor: case cmd::kOccupation: case cmd::kDistribution: case cmd::kDiagram:
       plotBar_->SetEditorMode(id);
       document_.SetDistributionMode(id);
       break;
-    case cmd::kAreasMarks:
-      document_.Data().editor.areasMarks = document_.Data().editor.areasMarks ? 0 : 1;
-      document_.Changed();
-      break;
-    case cmd::kPointsConnection:
-      document_.Data().editor.connectDefault = document_.Data().editor.connectDefault ? 0 : 1;
-      document_.SetModified(true);
-      break;
-    case cmd::kColorFilledAreas:
-      document_.Data().editor.fillDefault = document_.Data().editor.fillDefault ? 0 : 1;
-      document_.SetModified(true);
-      break;
-    case cmd::kShowPicture:
-      document_.Data().editor.pictureShown = document_.Data().editor.pictureShown ? 0 : 1;
-      document_.Changed();
-      break;
+    case cmd::kAreasMarks: document_.ToggleEditorFlag(EditorFlag::AreasMarks); break;
+    case cmd::kPointsConnection: document_.ToggleEditorFlag(EditorFlag::ConnectDefault); break;
+    case cmd::kColorFilledAreas: document_.ToggleEditorFlag(EditorFlag::FillDefault); break;
+    case cmd::kShowPicture: document_.ToggleEditorFlag(EditorFlag::PictureShown); break;
     case cmd::kRoundPoints: case cmd::kCrossPoints: case cmd::kTrianglePoints:
       plotBar_->SelectShape(id);
       break;
@@ -584,32 +573,14 @@ void CMainFrame::CopyPlot() {
 void CMainFrame::RemoveSelectedObjects() {
   const std::vector<CPlot*> objects = listBar_->SelectedObjects();
   if (objects.empty()) return;
-  if (QMessageBox::question(this, tr("Tracemont"), Q(LoadStr(41634)), QMessageBox::Ok | QMessageBox::Cancel) !=
+  if (QMessageBox::question(this, tr("Tracemont"), Q(LoadStr(str::kRemoveSelectedObjects)), QMessageBox::Ok | QMessageBox::Cancel) !=
       QMessageBox::Ok)
     return;
   document_.RemoveObjects(std::vector<const CPlot*>(objects.begin(), objects.end()));
   document_.Changed();
 }
 
-void CMainFrame::CombineSelected() {
-  const std::vector<CPlot*> objects = listBar_->SelectedObjects();
-  if (objects.size() < 2) return;
-  // One undo step for the whole combination.
-  document_.Checkpoint();
-  if (listBar_->ShownKind() == CListBar::Kind::Commentaries) {
-    for (std::size_t i = 1; i < objects.size(); ++i) objects[i]->CopyStyle(*objects[0]);
-    document_.Changed();
-    return;
-  }
-  auto* target = dynamic_cast<CPlotVal*>(objects[0]);
-  if (!target) return;
-  std::vector<const CPlotVal*> others;
-  for (std::size_t i = 1; i < objects.size(); ++i)
-    if (auto* v = dynamic_cast<const CPlotVal*>(objects[i])) others.push_back(v);
-  target->Combine(others);
-  document_.RemoveObjects(std::vector<const CPlot*>(others.begin(), others.end()), false);
-  document_.Changed();
-}
+void CMainFrame::CombineSelected() { document_.CombineObjects(listBar_->SelectedObjects()); }
 
 void CMainFrame::ShowOptions(bool pageSetup) {
   COptionsSheet sheet(document_, pageSetup ? COptionsSheet::Mode::PageSetup : COptionsSheet::Mode::PlotOptions, this);

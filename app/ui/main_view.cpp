@@ -12,11 +12,13 @@
 #include <QUrl>
 #include <cmath>
 
+#include "app/command_table.h"
 #include "app/ui/canvas_cursors.h"
 #include "app/ui/commentary_panel.h"
 #include "app/ui/info_panels.h"
 #include "model/main_doc.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 #include "platform/picture_loader.h"
 #include "platform/qpainter_surface.h"
 #include "render/page_painter.h"
@@ -196,22 +198,6 @@ bool CMainView::Confirm(std::string_view message) {
                                QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-namespace {
-
-// String of a colour's name in the context menu texts.
-int ColourNameId(int colourCommand) {
-  switch (colourCommand) {
-    case cmd::kRedPoints: return 41653;
-    case cmd::kGreenPoints: return 41652;
-    case cmd::kBluePoints: return 41651;
-    case cmd::kBrownPoints: return 41654;
-    case cmd::kGrayPoints: return 41655;
-    default: return 41650;
-  }
-}
-
-}  // namespace
-
 void CMainView::ShowContextMenu(QPoint viewportPixel) {
   setFocus(Qt::MouseFocusReason);
   viewport()->update();
@@ -224,14 +210,14 @@ void CMainView::ShowContextMenu(QPoint viewportPixel) {
     connect(action, &QAction::triggered, this, [this, command] { emit CommandRequested(command); });
     return action;
   };
-  add(32702, 32700);
+  add(str::kPaintLegend, cmd::kLegend);
   menu.addSeparator();
   const DocumentData& d = document_.Data();
   const bool onLegend = d.legend.visible != 0 && d.legend.rect.Contains(at);
   CPlotText* commentary = document_.HitObject(document_.Commentaries(), at, 0);
   if (commentary) {
     document_.SetCurrentCommentary(commentary);
-    QAction* remove = menu.addAction(QString::fromStdString(LoadStr(32712)));
+    QAction* remove = menu.addAction(QString::fromStdString(LoadStr(str::kRemoveCommentary)));
     const std::uint32_t id = commentary->id;
     connect(remove, &QAction::triggered, this, [this, id] {
       if (CPlotText* c = document_.FindById(document_.Commentaries(), id)) {
@@ -245,7 +231,8 @@ void CMainView::ShowContextMenu(QPoint viewportPixel) {
     for (const auto& s : document_.Series())
       if (s->visible) selected += s->Selection().size();
     const bool any = selected > 0;
-    const std::string colour = LoadStr(ColourNameId(Settings().colour));
+    std::string colour = ColourNameOfCommand(Settings().colour);
+    if (colour.empty()) colour = ColourNameOfCommand(cmd::kBlackPoints);
     const auto addColoured = [&](int textId, int command, bool enabled) {
       QString text = QString::fromStdString(LoadStr(textId));
       text.replace(QStringLiteral("%s"), QString::fromStdString(colour));
@@ -253,22 +240,22 @@ void CMainView::ShowContextMenu(QPoint viewportPixel) {
       action->setEnabled(enabled && available(command));
       connect(action, &QAction::triggered, this, [this, command] { emit CommandRequested(command); });
     };
-    addColoured(41641, 32830, any);
-    add(41642, 32831, any);
+    addColoured(str::kCopySelectedColour, cmd::kCopyColoured, any);
+    add(str::kCopyAllSelected, cmd::kCopySelected, any);
     menu.addSeparator();
-    addColoured(41643, 32834, any);
-    add(41644, 32835, any);
+    addColoured(str::kRemoveSelectedColour, cmd::kRemoveColoredPoints, any);
+    add(str::kRemoveAllSelected, cmd::kRemoveAllSelectedPoints, any);
     menu.addSeparator();
     // The fitting commands work on the points inside the selected areas.
     const bool areasSelected = document_.SelectedAreaCount() > 0;
-    addColoured(41670, 32874, areasSelected);
-    add(41671, 32875, areasSelected);
-    addColoured(41682, 32797, any);
-    add(41683, 32796, any);
-    add(41673, 32876, any);
+    addColoured(str::kFunctionThroughColour, cmd::kFunctionOnColored, areasSelected);
+    add(str::kFunctionThroughAll, cmd::kApproximation, areasSelected);
+    addColoured(str::kTransformThroughColour, cmd::kTransformAll, any);
+    add(str::kTransformThroughAll, cmd::kTransformSelected, any);
+    add(str::kCorrelationInArea, cmd::kCorrelation, any);
   }
   menu.addSeparator();
-  add(33302, 33300);
+  add(str::kBuildFormulaFunction, cmd::kFormula);
   menu.exec(viewport()->mapToGlobal(viewportPixel));
 }
 

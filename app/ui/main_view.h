@@ -12,7 +12,7 @@
 
 #include "acquire/canvas.h"
 #include "model/doc_observer.h"
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <string>
 
-#include "app/ui/number_field.h"
+#include "widgets/number_field.h"
 #include "app/ui/options_page.h"
 
 namespace tracemont {

@@ -8,7 +8,7 @@
 #include <QSpinBox>
 #include <array>
 
-#include "app/ui/colour_button.h"
+#include "widgets/colour_button.h"
 #include "app/ui/options_page.h"
 
 namespace tracemont {

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <array>
 
-#include "app/ui/number_field.h"
+#include "widgets/number_field.h"
 #include "app/ui/options_page.h"
 
 namespace tracemont {

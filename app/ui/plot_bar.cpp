@@ -6,7 +6,7 @@
 
 #include "app/command_table.h"
 #include "app/window_placement.h"
-#include "model/colours.h"
+#include "base/colours.h"
 
 namespace tracemont {
 

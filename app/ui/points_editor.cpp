@@ -11,7 +11,7 @@
 #include <array>
 
 #include "acquire/points_import.h"
-#include "app/ui/help_system.h"
+#include "widgets/help_system.h"
 #include "app/ui/points_table.h"
 #include "model/plot_objects.h"
 

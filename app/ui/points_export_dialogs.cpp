@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "app/ui/help_system.h"
+#include "widgets/help_system.h"
 #include "app/ui/plot_bar.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
 
 namespace tracemont {

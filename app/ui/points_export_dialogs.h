@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "model/dot_value.h"
+#include "base/dot_value.h"
 #include "model/points_export.h"
 
 class QCheckBox;

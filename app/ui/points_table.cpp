@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "acquire/points_import.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 

@@ -21,12 +21,12 @@
 
 #include <algorithm>
 
-#include "app/ui/help_system.h"
+#include "widgets/help_system.h"
 #include "app/ui/plot_bar.h"
 #include "app/ui/points_table.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "acquire/points_import.h"
-#include "model/dot_value.h"
+#include "base/dot_value.h"
 
 class QComboBox;
 class QLabel;

@@ -9,7 +9,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

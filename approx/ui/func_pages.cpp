@@ -26,20 +26,21 @@
 #include <cfloat>
 
 #include "app/help_texts.h"
-#include "app/ui/help_system.h"
-#include "app/ui/colour_button.h"
-#include "app/ui/number_field.h"
+#include "app/command_table.h"
+#include "widgets/help_system.h"
+#include "widgets/colour_button.h"
+#include "widgets/number_field.h"
 #include "approx/progress.h"
 #include "approx/ui/method_pictures.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 
 namespace {
 
-constexpr int kMsgNoPoints = 41675;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -793,27 +794,30 @@ void CFuncPages::reject() {
 
 // --- entry points --------------------------------------------------------------------
 
-void RunApproximationWizard(CMainDoc& document, const std::vector<DotValue>& points,
-                            const std::vector<DotValue>& range, int colourCommand,
-                            int editorColourCommand, const WizardHelp& help, QWidget* parent) {
-  if (points.empty()) return;
+std::optional<FuncParams> RunApproximationWizard(CMainDoc& document,
+                                                 const std::vector<DotValue>& points,
+                                                 const std::vector<DotValue>& range,
+                                                 int colourCommand, int editorColourCommand,
+                                                 const WizardHelp& help, QWidget* parent) {
+  if (points.empty()) return std::nullopt;
   CApproxDriver driver(&document, points, range, colourCommand, editorColourCommand);
   driver.showMessage = [parent](const std::string& text) {
     QMessageBox::warning(parent, QObject::tr("Tracemont"), Q(text));
   };
   driver.putClipboard = PutClipboard;
   CFuncPages sheet(driver, help, parent);
-  if (sheet.exec() == QDialog::Accepted) driver.Finish();
+  if (sheet.exec() != QDialog::Accepted) return std::nullopt;
+  return driver.Finish();
 }
 
 void RunFunctionCommand(CMainDoc& document, int command, int editorColourCommand,
                         const WizardHelp& help, QWidget* parent) {
-  const bool allColours = command == 32875;
+  const bool allColours = command == cmd::kApproximation;
   if (allColours) document.SelectPointsInSelectedAreas(0);
   const int filter = allColours ? 0 : editorColourCommand;
   const std::vector<DotValue> points = GatherSelectedPoints(document, filter);
   if (points.empty()) {
-    QMessageBox::warning(parent, QObject::tr("Tracemont"), Q(LoadStr(kMsgNoPoints)));
+    QMessageBox::warning(parent, QObject::tr("Tracemont"), Q(LoadStr(str::kNoPointsInAreas)));
   } else {
     RunApproximationWizard(document, points, RangeOfPoints(points), filter, editorColourCommand,
                            help, parent);

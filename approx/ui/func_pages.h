@@ -4,13 +4,14 @@
 // work and keeps the preview function in the document.
 #pragma once
 
+#include <optional>
 #include <QWizard>
 #include <QWizardPage>
 #include <array>
 #include <functional>
 #include <vector>
 
-#include "approx/approx_driver.h"
+#include "approx/driver/approx_driver.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -223,8 +224,9 @@ class CFuncPages final : public QWizard {
 // Runs the wizard modally on the records (range: four corners, or fewer to
 // take the points' bounding box); Finish leaves one function object in the
 // document. Nothing for no records. `editorColourCommand` colours an object
-// made with colour command 0.
-void RunApproximationWizard(CMainDoc& document, const std::vector<DotValue>& points,
+// made with colour command 0. Returns the parameter vector of the function
+// left in the document, nothing when the wizard was cancelled or failed.
+std::optional<FuncParams> RunApproximationWizard(CMainDoc& document, const std::vector<DotValue>& points,
                             const std::vector<DotValue>& range, int colourCommand,
                             int editorColourCommand, const WizardHelp& help, QWidget* parent);
 

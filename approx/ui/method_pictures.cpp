@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "approx/func_params.h"
+#include "approx/functions.h"
 
 namespace tracemont {
 

@@ -15,7 +15,7 @@
 #include "acquire/digitize.h"
 #include "cli/command.h"
 #include "cli/qt/gui_application.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
 #include "platform/picture_loader.h"
 #include "platform/qt_picture.h"

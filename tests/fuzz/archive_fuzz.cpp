@@ -7,7 +7,7 @@
 #include <span>
 
 #include "model/archive.h"
-#include "render/recording_surface.h"
+#include "base/recording_surface.h"
 
 using namespace tracemont;
 

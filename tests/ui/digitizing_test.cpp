@@ -10,7 +10,7 @@
 #include "acquire/ui/dlg_digit.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/plot_bar.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
 #include "platform/app_settings.h"
 #include "platform/border_window.h"

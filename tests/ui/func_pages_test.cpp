@@ -22,7 +22,8 @@
 #include <QtTest>
 
 #include "app/ui/main_frame.h"
-#include "app/ui/number_field.h"
+#include "widgets/number_field.h"
+#include "approx/functions.h"
 #include "approx/plugin_host.h"
 #include "approx/ui/func_pages.h"
 #include "approx/ui/method_pictures.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/ui/help_system.h"
+#include "widgets/help_system.h"
 
 using namespace tracemont;
 

@@ -8,7 +8,7 @@
 
 #include "acquire/object_panels.h"
 #include "app/ui/info_panels.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "model/main_doc.h"
 
 using namespace tracemont;

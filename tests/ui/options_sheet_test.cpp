@@ -9,7 +9,7 @@
 #include "app/ui/options_sheet.h"
 #include "model/document_file.h"
 #include "model/main_doc.h"
-#include "model/text.h"
+#include "base/text.h"
 
 using namespace tracemont;
 

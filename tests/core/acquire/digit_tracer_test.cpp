@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "model/colours.h"
+#include "base/colours.h"
 
 namespace tracemont {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "model/colours.h"
+#include "base/colours.h"
 #include "render/page_painter.h"
 #include "render/picture_placement.h"
 

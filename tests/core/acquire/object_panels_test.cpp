@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "model/main_doc.h"
 
 namespace tracemont {

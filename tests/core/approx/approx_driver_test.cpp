@@ -6,7 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "approx/approx_driver.h"
+#include "approx/driver/approx_driver.h"
+#include "approx/functions.h"
 #include "model/main_doc.h"
 #include "model/plot_objects.h"
 
@@ -31,6 +32,7 @@ std::vector<DotValue> Circle(int count) {
 class ApproxDriver : public ::testing::Test {
  protected:
   CApproxDriver& Open(const std::vector<DotValue>& points) {
+    driver_.reset();  // one wizard at a time: the old one ends its edit first
     driver_ = std::make_unique<CApproxDriver>(&doc_, points, std::vector<DotValue>{}, 0,
                                               cmd::kBlackPoints);
     driver_->showMessage = [this](const std::string& text) { messages_.push_back(text); };
@@ -111,6 +113,18 @@ TEST_F(ApproxDriver, BestChoosesTheFormWithTheSmallestDeviation) {
   EXPECT_EQ(d.ChooseBestForm(params, range), method::kExponential);
   ASSERT_TRUE(d.ComputeFunction(params, range));
   EXPECT_EQ(MethodOf(params), method::kExponential);
+}
+
+TEST_F(ApproxDriver, BestNeverChoosesASingularFit) {
+  // Two distinct arguments and degree 2: the polynomial's deviation is NaN.
+  CApproxDriver& d = Open({{0, 1, 0}, {0, 2, 0}, {1, 3, 0}, {1, 5, 0}});
+  d.fields.regressionForm = kBestForm;
+  d.fields.degree = 2;
+  FuncParams params;
+  std::vector<DotValue> range;
+  EXPECT_NE(d.ChooseBestForm(params, range), method::kPolynomial);
+  ASSERT_TRUE(d.ComputeFunction(params, range));
+  EXPECT_TRUE(std::isfinite(params[7]));
 }
 
 TEST_F(ApproxDriver, BestKeepsTheEarlierFormOnEqualDeviation) {

@@ -7,9 +7,9 @@
 #include "approx/approx.h"
 #include "approx/correlation.h"
 #include "approx/ellipse.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "model/plot_objects.h"
-#include "render/recording_surface.h"
+#include "base/recording_surface.h"
 
 namespace tracemont {
 namespace {

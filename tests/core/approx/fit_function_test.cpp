@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "approx/approx.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 
 namespace tracemont {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "approx/approx.h"
 #include "approx/fit_core.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 
 namespace tracemont {
 namespace {

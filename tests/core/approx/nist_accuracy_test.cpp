@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "approx/approx.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "nist_reader.h"
 
 namespace tracemont {

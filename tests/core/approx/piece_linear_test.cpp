@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "approx/approx.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 
 namespace tracemont {
 namespace {

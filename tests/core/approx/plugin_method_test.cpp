@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "approx/approx.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "approx/plugin_method.h"
 
 namespace tracemont {

@@ -1,11 +1,13 @@
 // The regression line in its five forms and the "Best" choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 
 #include "approx/approx.h"
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "approx/regression.h"
 
 namespace tracemont {
@@ -134,26 +136,53 @@ TEST(RegressionForms, CoefficientTableListsIndexAndValue) {
   EXPECT_EQ(rows, (std::vector<std::string>{"Y =    1 -  0.5*X", " 0.5"}));
 }
 
+// "Best" through the fits themselves: each form is fitted and judged by
+// its stored deviation.
+int BestFormOf(const std::vector<DotValue>& points, int degree) {
+  CApprox approx;
+  return BestRegressionForm([&](int form) {
+    FuncParams trial{static_cast<double>(form), 0, static_cast<double>(degree)};
+    approx.FitFunction(points, trial, {});
+    return trial[7];
+  });
+}
+
 TEST(BestRegression, ChoosesTheFormOfSmallestDeviation) {
   struct Case {
     std::function<double(double)> f;
     int expected;
   };
   const std::vector<Case> cases = {
-      {[](double x) { return 3 + 2 * x; }, 0},
-      {[](double x) { return 2 + 5 / x; }, 2},
-      {[](double x) { return std::exp(0.1 + 0.3 * x); }, 8},
+      {[](double x) { return 3 + 2 * x; }, method::kPolynomial},
+      {[](double x) { return 2 + 5 / x; }, method::kHyperbolic},
+      {[](double x) { return std::exp(0.1 + 0.3 * x); }, method::kExponential},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BestFormOf(Sampled(c.f, 1, 10, 10), 1), c.expected);
+}
+
+TEST(BestRegression, ADeviationThatIsNotANumberNeverWins) {
+  struct Case {
+    const char* what;
+    std::vector<double> deviations;  // of forms 0, 2, 4, 6, 8
+    int expected;
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<Case> cases = {
+      {"the first form NaN", {nan, 3, 2, 5, 4}, method::kLogarithmic},
+      {"a later form NaN", {3, nan, 2, nan, 4}, method::kLogarithmic},
+      {"ties keep the earlier form", {1, 1, 1, 1, 1}, method::kPolynomial},
+      {"all NaN: the first", {nan, nan, nan, nan, nan}, method::kPolynomial},
   };
   for (const Case& c : cases) {
-    CApprox approx;
-    FuncParams p{-1, 0, 1};
-    FitBestRegression(approx, Sampled(c.f, 1, 10, 10), p, {});
-    EXPECT_EQ(p[0], c.expected);
-    EXPECT_EQ(p[2], 1);
+    const int best = BestRegressionForm([&](int form) {
+      const auto at = std::find(kRegressionForms.begin(), kRegressionForms.end(), form);
+      return c.deviations[static_cast<std::size_t>(at - kRegressionForms.begin())];
+    });
+    EXPECT_EQ(best, c.expected) << c.what;
   }
 }
 
-TEST(BestRegression, ANonFiniteDeviationNeverWins) {
+TEST(BestRegression, ASingularPolynomialLosesToTheFiniteForms) {
   // Two distinct arguments and degree 2: the polynomial's normal matrix has
   // a zero pivot, so its coefficients and deviation are NaN. The later
   // forms fall back to constants with a finite deviation and must win.
@@ -162,9 +191,7 @@ TEST(BestRegression, ANonFiniteDeviationNeverWins) {
   CApprox approx;
   approx.FitFunction(points, polynomial, {});
   ASSERT_TRUE(std::isnan(polynomial[7]));
-  FuncParams best{0, 0, 2};
-  FitBestRegression(approx, points, best, {});
-  EXPECT_TRUE(std::isfinite(best[7]));
+  EXPECT_NE(BestFormOf(points, 2), method::kPolynomial);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "doc_test_support.h"
+#include "approx/functions.h"
 #include "model/main_doc.h"
 #include "model/object_ids.h"
 

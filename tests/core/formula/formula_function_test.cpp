@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "approx/func_params.h"
+#include "approx/functions.h"
 #include "formula/formula_calc.h"
 
 namespace tracemont {

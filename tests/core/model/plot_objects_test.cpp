@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/plot_objects.h"
-#include "render/recording_surface.h"
+#include "base/recording_surface.h"
 
 namespace tracemont {
 namespace {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "approx/approx.h"
+#include "approx/functions.h"
 #include "approx/plugin_host.h"
 #include "model/document_file.h"
 

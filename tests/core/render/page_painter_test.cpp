@@ -2,7 +2,7 @@
 
 #include "model/document_data.h"
 #include "render/page_painter.h"
-#include "render/recording_surface.h"
+#include "base/recording_surface.h"
 
 namespace tracemont {
 namespace {

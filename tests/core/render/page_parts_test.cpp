@@ -2,7 +2,7 @@
 
 #include "model/plot_objects.h"
 #include "render/page_parts.h"
-#include "render/recording_surface.h"
+#include "base/recording_surface.h"
 
 namespace tracemont {
 namespace {

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QToolButton>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

@@ -1,4 +1,4 @@
-#include "render/recording_surface.h"
+#include "base/recording_surface.h"
 
 #include <algorithm>
 

@@ -1,24 +1,21 @@
-#include "approx/approx_driver.h"
+#include "approx/driver/approx_driver.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdlib>
 
+#include "approx/functions.h"
+#include "approx/regression.h"
 #include "formula/formula_calc.h"
-#include "model/colours.h"
+#include "base/colours.h"
 #include "model/main_doc.h"
 #include "model/plot_objects.h"
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 
 namespace {
-
-constexpr int kMsgCheckStrings = 2602;
-constexpr int kMsgPluginAbsent = 41646;
-constexpr int kMsgNetworkPoor = 41645;
-constexpr int kMsgChooseFunction = 41679;
-constexpr int kMsgFrom = 41561;
-constexpr int kMsgTo = 41562;
 
 std::string ReplaceAll(std::string text, char from, const std::string& to) {
   std::string out;
@@ -120,7 +117,7 @@ std::vector<DotValue> RangeOfPoints(const std::vector<DotValue>& points) {
 std::string ChooseFunctionTitle(int direction) {
   const char* value = direction == 1 ? "X" : "Y";
   const char* argument = direction == 1 ? "Y" : "X";
-  return LoadStr(kMsgChooseFunction) + value + " = f( " + argument + " ) :";
+  return LoadStr(str::kChooseFunction) + value + " = f( " + argument + " ) :";
 }
 
 CApproxDriver::CApproxDriver(CMainDoc* document, const std::vector<DotValue>& points,
@@ -137,8 +134,8 @@ CApproxDriver::CApproxDriver(CMainDoc* document, const std::vector<DotValue>& po
     fields.xUnit = data.axisX.unit;
     fields.yName = data.axisY.name;
     fields.yUnit = data.axisY.unit;
-    wasModified_ = document_->IsModified();
-    undoBase_ = document_->History().UndoCount();
+    // The wizard is one undoable edit: previews come and go inside it.
+    edit_.emplace(*document_);
   }
   const std::vector<DotValue> corners = range.size() < 3 ? RangeOfPoints(points_) : range;
   fields.xMin = corners[0].x;
@@ -210,7 +207,7 @@ bool CApproxDriver::RunMethod(int id, FuncParams& params, std::vector<DotValue>&
                               static_cast<double>(fields.iterationIterations)};
       std::string text = fields.formula;
       if (!CFormulaCalc::Instance().CheckWithParams(text, fields.iterationParams)) {
-        showMessage(LoadStr(kMsgCheckStrings) + "\n" + text);
+        showMessage(LoadStr(str::kCheckStrings) + "\n" + text);
         return false;
       }
       calc_.formula = fields.formula;
@@ -220,7 +217,7 @@ bool CApproxDriver::RunMethod(int id, FuncParams& params, std::vector<DotValue>&
     case method::kPlugin: {
       const auto file = ResolvePlugin(fields.plugins, fields.selectedPlugin);
       if (!file) {
-        showMessage(LoadStr(kMsgPluginAbsent));
+        showMessage(LoadStr(str::kPluginAbsent));
         return false;
       }
       calc_.pluginFile = *file;
@@ -243,7 +240,7 @@ bool CApproxDriver::RunMethod(int id, FuncParams& params, std::vector<DotValue>&
   if (id == method::kNeural1 || id == method::kNeural2) {
     const int made = MethodOf(params);
     if (params.empty() || (made != method::kNeural1 && made != method::kNeural2)) {
-      showMessage(LoadStr(kMsgNetworkPoor));
+      showMessage(LoadStr(str::kNetworkPoor));
       return false;
     }
   }
@@ -252,20 +249,11 @@ bool CApproxDriver::RunMethod(int id, FuncParams& params, std::vector<DotValue>&
 }
 
 int CApproxDriver::ChooseBestForm(FuncParams& params, std::vector<DotValue>& range) {
-  int best = method::kPolynomial;
-  double bestDeviation = 0.0;
-  bool first = true;
-  for (const int form : {method::kPolynomial, method::kHyperbolic, method::kLogarithmic,
-                         method::kPower, method::kExponential}) {
-    double deviation = 1e99;
+  return BestRegressionForm([&](int form) {
+    double deviation = std::numeric_limits<double>::quiet_NaN();
     RunMethod(form, params, range, deviation);
-    if (first || deviation < bestDeviation) {
-      best = form;
-      bestDeviation = deviation;
-      first = false;
-    }
-  }
-  return best;
+    return deviation;
+  });
 }
 
 bool CApproxDriver::ComputeFunction(FuncParams& params, std::vector<DotValue>& range) {
@@ -280,9 +268,9 @@ void CApproxDriver::RemovePreview() {
   CPlotFunc* preview = PreviewFunction();
   previewId_ = 0;
   if (!preview) return;
-  // The preview was never a step of its own: its removal takes no undo
-  // snapshot, so undo after Finish goes straight back to before the wizard.
-  document_->RemoveObjects({preview}, false);
+  // Inside the wizard's edit: neither the preview nor its removal is a step
+  // of its own, so undo after Finish goes straight back to before the wizard.
+  document_->RemoveObjects({preview});
   document_->Changed();
 }
 
@@ -300,9 +288,6 @@ bool CApproxDriver::MakeFunction(FuncParams& params, int mode) {
   style.corridor = fields.corridor;
   style.samplerOption = fields.centres ? 1 : 0;
   CPlotFunc* made = document_->NewFunction(params, range, style);
-  // Every preview snapshots the state before the wizard again; one snapshot
-  // is kept, so that one undo takes back what the wizard left.
-  while (document_->History().UndoCount() > undoBase_ + 1) document_->DiscardCheckpoint();
   if (!made) return false;
   previewId_ = made->id;
   made->name = fields.name;
@@ -333,7 +318,7 @@ void CApproxDriver::FillTable(const FuncParams& params) {
     case method::kPieceLinear: {
       const bool byY = params.size() >= 2 && StoredInt(params[1]) == 1;
       const std::string argument = byY ? "Y" : "X";
-      table_.columns = {WithLetter(kMsgFrom, argument), WithLetter(kMsgTo, argument),
+      table_.columns = {WithLetter(str::kRangeFrom, argument), WithLetter(str::kRangeTo, argument),
                         byY ? "X" : "Y"};
       break;
     }
@@ -425,29 +410,32 @@ void CApproxDriver::Preview() {
 bool CApproxDriver::FormulaToName() {
   const CPlotFunc* preview = PreviewFunction();
   if (!computed_ || !preview) return false;
-  std::vector<std::string> rows;
-  if (DescribeFunction(preview->params, rows, 1) > 1) fields.name = rows[0];
+  if (const FunctionTexts texts = Describe(preview->params); texts.valid) fields.name = texts.formula;
   return true;
 }
 
 void CApproxDriver::Cancel() {
-  const bool hadPreview = PreviewFunction() != nullptr;
+  // Nothing is left of the wizard, so neither is its undo step; the
+  // document reads back the state before the wizard. Should that fail, the
+  // preview is taken out by hand and the step stays.
+  if (edit_ && edit_->Touched() && edit_->Rollback()) {
+    previewId_ = 0;
+    return;
+  }
   RemovePreview();
-  if (!document_) return;
-  // Nothing is left of the wizard, so neither is its undo step.
-  while (document_->History().UndoCount() > undoBase_) document_->DiscardCheckpoint();
-  if (hadPreview) document_->SetModified(wasModified_);
+  if (edit_) edit_->Commit();
 }
 
-bool CApproxDriver::Finish() {
+std::optional<FuncParams> CApproxDriver::Finish() {
   FuncParams params;
   if (MakeFunction(params, 0)) {
     previewId_ = 0;  // no longer a preview: an ordinary object of the document
-    return true;
+    if (edit_) edit_->Commit();
+    return params;
   }
   // No function is made: an earlier preview must not stay behind.
   Cancel();
-  return false;
+  return std::nullopt;
 }
 
 }  // namespace tracemont

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

@@ -1,4 +1,4 @@
-#include "app/ui/colour_button.h"
+#include "widgets/colour_button.h"
 
 #include <QColorDialog>
 #include <QPainter>

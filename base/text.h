@@ -13,7 +13,7 @@ std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 
 std::string FormatG(double v);
 
 // The English text of a string-table id; an unknown id gives "".
-// Subsystems add their texts to the table in model/text.cpp, sorted by id.
+// Subsystems add their texts to the table in base/text.cpp, sorted by id.
 std::string LoadStr(int id);
 
 }  // namespace tracemont

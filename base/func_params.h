@@ -1,5 +1,8 @@
-// FuncParams: the parameter vector that describes every function curve, and
-// the free operations every user of a stored function calls.
+// FuncParams: the parameter vector that describes every function curve,
+// whether fitted to points or typed as a formula. This header holds only
+// its layout and the helpers that read it; what a method does with its
+// block (evaluation, texts, sampling) is found through the method table
+// (base/function_method.h, filled in approx/functions.cpp).
 //
 // Layout: [0] method id, [1] direction (0: Y = f(X), 1: X = f(Y)), [2] n,
 // [3] min X, [4] min Y, [5] max X, [6] max Y, [7] RMS deviation, [8], [9]
@@ -7,11 +10,9 @@
 // after a fit. Integers are stored as doubles and read back truncated.
 #pragma once
 
+#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
-
-#include "model/dot_value.h"
 
 namespace tracemont {
 
@@ -35,6 +36,8 @@ constexpr int kPlugin = 80;
 constexpr int kNonLinear = 90;
 constexpr int kEllipse = 99;
 constexpr int kFormula = 100;
+// Ids run from 0 to this; the method table has one slot per id.
+constexpr int kLargestId = kFormula;
 }  // namespace method
 
 constexpr std::size_t kFuncHeaderSize = 10;
@@ -56,34 +59,6 @@ int PackText(const std::string& text, FuncParams& out);
 // Reads a packed text starting at `at`; L < 0 or a vector too short for L
 // bytes gives the bytes that are there. Returns the text; `length` gets L.
 std::string UnpackText(const FuncParams& p, std::size_t at, int* length = nullptr);
-
-// Value of the function at argument u; 0 for an invalid vector or a method
-// without a pointwise evaluator.
-double EvalFunction(const FuncParams& p, double u);
-// Valid, and the method is evaluated point by point.
-bool IsPointwise(const FuncParams& p);
-// Text rows: mode 1 gives [formula, deviation]; mode 0 the (label, value)
-// pairs of the coefficient table. The list is emptied first; returns the row
-// count (0 for an invalid vector).
-int DescribeFunction(const FuncParams& p, std::vector<std::string>& rows, int mode);
-// The numbered rows of a coefficient table (mode 0 of the descriptions):
-// for each of `count` values its label, "%d" of firstLabel + i, and the value
-// in "%4.4g". Appends to `rows`; returns its length.
-int AppendCoefficientRows(std::vector<std::string>& rows, int firstLabel, const double* values,
-                          std::size_t count);
-// Samples the curve between range corners a and c into `curve` (emptied
-// first): S samples; `straight` lets a straight line use two samples;
-// `subdivide` and `centre` select the piece-linear drawings. Returns the
-// number of points (0 for an invalid vector).
-int SampleCurve(const FuncParams& p, const DotValue& a, const DotValue& c,
-                std::vector<DotValue>& curve, int samples, bool straight, int subdivide,
-                int centre);
-
-// How a sampled curve of `points` points is drawn: (first index, count)
-// pieces, each one polyline. Families of formula curves give one piece per
-// member; every other method one piece of the whole curve.
-std::vector<std::pair<std::size_t, std::size_t>> CurvePieces(const FuncParams& p,
-                                                             std::size_t points);
 
 // Sections (method 40) only, with at least 2 sections and 0 <= i < k:
 // removes section i (its four entries; later entries move down) and lowers

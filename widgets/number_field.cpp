@@ -1,10 +1,10 @@
-#include "app/ui/number_field.h"
+#include "widgets/number_field.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "model/text.h"
+#include "base/text.h"
 
 namespace tracemont {
 

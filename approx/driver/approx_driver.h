@@ -8,17 +8,18 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "approx/approx.h"
 #include "approx/plugin_host.h"
-#include "model/dot_value.h"
-#include "model/geometry.h"
+#include "model/main_doc.h"
+#include "base/dot_value.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 
-class CMainDoc;
 class CPlotFunc;
 
 // Kinds of function offered on step 2, in radio order.
@@ -125,7 +126,8 @@ class CApproxDriver {
   // `editorColourCommand` for the object).
   CApproxDriver(CMainDoc* document, const std::vector<DotValue>& points,
                 const std::vector<DotValue>& range, int colourCommand, int editorColourCommand);
-  // The preview is left where it is: call Cancel() or Finish() first.
+  // Without Finish() the document goes back to the state before the driver
+  // (as Cancel() does).
   ~CApproxDriver() = default;
   CApproxDriver(const CApproxDriver&) = delete;
   CApproxDriver& operator=(const CApproxDriver&) = delete;
@@ -195,9 +197,10 @@ class CApproxDriver {
   // Cancel: the preview leaves the document (which is as before the wizard).
   void Cancel();
   // Finish: the function is computed (or the Recalc vector reused) and
-  // stays in the document as an ordinary object. False, with nothing left
-  // in the document, when the computation fails.
-  bool Finish();
+  // stays in the document as an ordinary object, one undo step. Returns its
+  // parameter vector; nothing, with nothing left in the document, when the
+  // computation fails.
+  std::optional<FuncParams> Finish();
 
  private:
   void RemovePreview();
@@ -213,8 +216,7 @@ class CApproxDriver {
   std::uint32_t previewId_ = 0;
   bool computed_ = false;
   int mode_ = 0;
-  bool wasModified_ = false;
-  std::size_t undoBase_ = 0;  // undo snapshots before the wizard opened
+  std::optional<UndoableEdit> edit_;  // the wizard's one undo step
   FuncParams lastParams_;
 };
 

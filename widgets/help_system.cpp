@@ -1,4 +1,4 @@
-#include "app/ui/help_system.h"
+#include "widgets/help_system.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/font.h"
-#include "model/geometry.h"
+#include "base/font.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

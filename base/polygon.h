@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "model/geometry.h"
+#include "base/geometry.h"
 
 namespace tracemont {
 

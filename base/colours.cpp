@@ -1,6 +1,7 @@
-#include "model/colours.h"
+#include "base/colours.h"
 
-#include "model/text.h"
+#include "base/string_ids.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {
@@ -14,12 +15,12 @@ struct ColourEntry {
 
 // Indexed by the file index.
 constexpr ColourEntry kColours[kColourCount] = {
-    {cmd::kBlackPoints, 41650, Rgb(0, 0, 0), Rgb(192, 192, 192)},
-    {cmd::kBluePoints, 41651, Rgb(0, 0, 128), Rgb(173, 216, 230)},
-    {cmd::kGreenPoints, 41652, Rgb(0, 128, 0), Rgb(144, 238, 144)},
-    {cmd::kRedPoints, 41653, Rgb(255, 0, 0), Rgb(255, 182, 193)},
-    {cmd::kBrownPoints, 41654, Rgb(165, 42, 42), Rgb(255, 250, 205)},
-    {cmd::kGrayPoints, 41655, Rgb(128, 128, 128), Rgb(211, 211, 211)},
+    {cmd::kBlackPoints, str::kColourBlack, Rgb(0, 0, 0), Rgb(192, 192, 192)},
+    {cmd::kBluePoints, str::kColourBlue, Rgb(0, 0, 128), Rgb(173, 216, 230)},
+    {cmd::kGreenPoints, str::kColourGreen, Rgb(0, 128, 0), Rgb(144, 238, 144)},
+    {cmd::kRedPoints, str::kColourRed, Rgb(255, 0, 0), Rgb(255, 182, 193)},
+    {cmd::kBrownPoints, str::kColourBrown, Rgb(165, 42, 42), Rgb(255, 250, 205)},
+    {cmd::kGrayPoints, str::kColourGray, Rgb(128, 128, 128), Rgb(211, 211, 211)},
 };
 
 const ColourEntry* FindColour(int command) {
