@@ -481,33 +481,29 @@ int CMainDoc::RemoveObjects(const std::vector<const CPlot*>& objects) {
 
 int CMainDoc::CombineObjects(const std::vector<CPlot*>& objects) {
   if (objects.size() < 2 || !objects[0]) return 0;
-  UndoableEdit edit(*this);
-  if (!edit.Touch()) return 0;
-  auto* target = dynamic_cast<CPlotVal*>(objects[0]);
-  if (dynamic_cast<CPlotText*>(objects[0])) {
-    // Commentaries: the first one's style goes to the others.
-    int styled = 0;
-    for (std::size_t i = 1; i < objects.size(); ++i) {
-      if (!dynamic_cast<CPlotText*>(objects[i])) continue;
-      objects[i]->CopyStyle(*objects[0]);
-      ++styled;
-    }
-    if (styled == 0) return 0;  // the edit rolls back: nothing changed
-    edit.Commit();
-    Changed();
-    return styled;
-  }
-  if (!target) return 0;
-  // Points go only between objects of the target's own kind (series into a
-  // series, areas into an area); anything else stays as it is.
-  std::vector<const CPlotVal*> others;
+  CPlot* first = objects[0];
+  // Of commentaries the later ones take the first one's style; later series
+  // give the first series their points. Anything else stays as it is.
+  const bool commentaries = dynamic_cast<const CPlotText*>(first) != nullptr;
+  auto* target = dynamic_cast<CPlotDot*>(first);
+  std::vector<CPlot*> others;
   for (std::size_t i = 1; i < objects.size(); ++i) {
-    const auto* v = dynamic_cast<const CPlotVal*>(objects[i]);
-    if (v && v != target && typeid(*v) == typeid(*target)) others.push_back(v);
+    CPlot* o = objects[i];
+    if (!o || o == first || typeid(*o) != typeid(*first)) continue;
+    if (commentaries || target) others.push_back(o);
   }
   if (others.empty()) return 0;
-  target->Combine(others);
-  RemoveObjects(std::vector<const CPlot*>(others.begin(), others.end()));
+
+  UndoableEdit edit(*this);
+  if (!edit.Touch()) return 0;
+  if (commentaries) {
+    for (CPlot* o : others) o->CopyStyle(*first);
+  } else {
+    std::vector<const CPlotVal*> sources;
+    for (CPlot* o : others) sources.push_back(static_cast<const CPlotVal*>(o));
+    target->Combine(sources);
+    RemoveObjects(std::vector<const CPlot*>(others.begin(), others.end()));
+  }
   edit.Commit();
   Changed();
   return static_cast<int>(others.size());

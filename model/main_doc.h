@@ -197,10 +197,10 @@ class CMainDoc {
   // Removes several objects as one step (one checkpoint). Unknown pointers
   // are skipped. Returns how many were removed.
   int RemoveObjects(const std::vector<const CPlot*>& objects);
-  // "Combine" of the objects bar, one undo step: the points of every later
-  // object of the first one's class go to the first (Combine) and those
-  // objects are removed; of commentaries the later ones take the first
-  // one's style. Returns how many objects were combined or restyled (0:
+  // "Combine" of the objects bar, one undo step: when the first object is a
+  // series, the points of every later series go to it (Combine) and those
+  // series are removed; when it is a commentary, the later commentaries take
+  // its style. Returns how many objects were combined or restyled (0:
   // nothing changed, no step).
   int CombineObjects(const std::vector<CPlot*>& objects);
   // Deletes visible series without points and areas too small to draw;

@@ -119,10 +119,8 @@ CCommentaryPanel::CCommentaryPanel(CMainDoc& document, CCanvas& canvas, std::fun
 
 CPlotText* CCommentaryPanel::Current() const { return doc_.CurrentCommentary(); }
 
-void CCommentaryPanel::Load(CPlotText& commentary, QPoint screen) {
-  doc_.SetCurrentCommentary(&commentary);
-  if (commentary.text.empty()) commentary.SetText("TEST");
-  loading_ = true;
+void CCommentaryPanel::FillControls(const CPlotText& commentary) {
+  const auto filling = feedback_.Filling();
   QString text = QString::fromStdString(commentary.text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text_->setPlainText(text);
@@ -138,7 +136,12 @@ void CCommentaryPanel::Load(CPlotText& commentary, QPoint screen) {
   shadow_->setChecked(commentary.shadow != 0);
   drawText_->setChecked(commentary.drawText == 1);
   drawNow_->setEnabled(commentary.drawText == 1);
-  loading_ = false;
+}
+
+void CCommentaryPanel::Load(CPlotText& commentary, QPoint screen) {
+  doc_.SetCurrentCommentary(&commentary);
+  if (commentary.text.empty()) commentary.SetText("TEST");
+  FillControls(commentary);
   changed_ = false;
   redraw_ = commentary.Bounds();
   Redraw();
@@ -197,7 +200,7 @@ void CCommentaryPanel::BeginChange() {
 
 void CCommentaryPanel::LiveChange() {
   CPlotText* text = Current();
-  if (loading_ || !initialised_ || !text || text->text.empty()) return;
+  if (feedback_.Active() || !initialised_ || !text || text->text.empty()) return;
   BeginChange();
   Apply(*text);
   doc_.SetModified(true);

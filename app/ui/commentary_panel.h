@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "widgets/feedback_guard.h"
 #include "base/geometry.h"
 
 class QCheckBox;
@@ -51,6 +52,8 @@ class CCommentaryPanel final : public QDialog {
   QPushButton* DrawItNowButton() const { return drawNow_; }
 
  private:
+  // The controls show the commentary's fields (guarded: no change is written back).
+  void FillControls(const CPlotText& commentary);
   CPlotText* Current() const;
   // Writes the controls to the commentary (not the text, not the mode).
   void Apply(CPlotText& text);
@@ -81,7 +84,7 @@ class CCommentaryPanel final : public QDialog {
   QPushButton* drawNow_;
   std::optional<Rect> redraw_;
   bool initialised_ = false;
-  bool loading_ = false;
+  FeedbackGuard feedback_;  // controls being filled: change handlers ignore it
   bool placed_ = false;
   bool changed_ = false;
 };

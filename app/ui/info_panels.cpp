@@ -120,9 +120,8 @@ void CPlotDialog::Refresh() {
     Unbind();
     return;
   }
-  filling_ = true;
+  const auto filling = feedback_.Filling();
   Fill();
-  filling_ = false;
 }
 
 void CPlotDialog::BeginChange() {
@@ -195,7 +194,10 @@ CDotsInfo::CDotsInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(document
       points.emplace_back(v->x, v->y, v->z);
     }
     const int colour = s->ColourCommand();
-    RunApproximationWizard(doc_, points, {}, colour, colour, {}, this);
+    const std::uint32_t id = s->id;
+    const auto fitted = RunApproximationWizard(doc_, points, {}, colour, colour, {}, this);
+    // The series keeps the fit on its points as its calculation context.
+    if (CPlotDot* still = fitted ? ById(doc_.Series(), id) : nullptr) still->context.lastFit = *fitted;
   });
   QPushButton* editor = Button(tr("Editor..."), more);
   QPushButton* close = Button(tr("Close"), more);
@@ -287,7 +289,7 @@ void CDotsInfo::FillValues() {
 
 void CDotsInfo::WriteBack() {
   CPlotDot* s = Series();
-  if (filling_ || !s) return;
+  if (feedback_.Active() || !s) return;
   BeginChange();
   SeriesFields f = ReadSeriesFields(*s);
   f.colour = colour_->currentData().toInt();
@@ -301,10 +303,9 @@ void CDotsInfo::WriteBack() {
   f.visible = visible_->isChecked();
   WriteSeriesFields(doc_, *s, f);
   // Show what was stored (a width of 0 becomes 1).
-  filling_ = true;
+  const auto filling = feedback_.Filling();
   width_->setValue(ReadSeriesFields(*s).connectWidth);
   aspect_->setText(Q(FormatG(s->aspect)).trimmed());
-  filling_ = false;
 }
 
 void CDotsInfo::RemoveSelectedRows(bool ask) {
@@ -358,7 +359,10 @@ CClipInfo::CClipInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(document
     if (!a) return;
     const std::vector<DotValue> inside = SummariseArea(doc_, *a).inside;
     const int colour = a->ColourCommand();
-    RunApproximationWizard(doc_, inside, RangeOfPoints(inside), colour, colour, {}, this);
+    const std::uint32_t id = a->id;
+    const auto fitted = RunApproximationWizard(doc_, inside, RangeOfPoints(inside), colour, colour, {}, this);
+    // The area keeps the fit on the points inside as its calculation context.
+    if (CPlotClip* still = fitted ? ById(doc_.Areas(), id) : nullptr) still->context.lastFit = *fitted;
   });
 
   auto* layout = new QVBoxLayout(this);
@@ -415,7 +419,7 @@ void CClipInfo::Fill() {
 
 void CClipInfo::WriteBack() {
   CPlotClip* a = Area();
-  if (filling_ || !a) return;
+  if (feedback_.Active() || !a) return;
   BeginChange();
   a->SetColourCommand(colour_->currentData().toInt());
   a->fill = fill_->isChecked() ? 1 : 0;
@@ -554,7 +558,7 @@ void CFuncInfo::Fill() {
 
 void CFuncInfo::WriteBack() {
   CPlotFunc* f = Function();
-  if (filling_ || !f) return;
+  if (feedback_.Active() || !f) return;
   BeginChange();
   FunctionFields fields = ReadFunctionFields(*f);
   fields.colour = colour_->GetColour();
@@ -563,9 +567,8 @@ void CFuncInfo::WriteBack() {
   fields.samplerOption = centres_->isChecked() ? 1 : 0;
   fields.visible = visible_->isChecked();
   WriteFunctionFields(doc_, *f, fields);
-  filling_ = true;
+  const auto filling = feedback_.Filling();
   width_->setValue(ClampLineWidth(fields.width));
-  filling_ = false;
 }
 
 // --- CInfoPanels --------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "widgets/feedback_guard.h"
 #include "acquire/canvas.h"
 #include "app/ui/read_pages.h"
 #include "model/doc_observer.h"
@@ -61,7 +62,7 @@ class CPlotDialog : public QDialog {
   // Removes the bound object through the document and hides the panel.
   void RemoveObject();
   CMainDoc& doc_;
-  bool filling_ = false;  // controls being filled: change handlers ignore it
+  FeedbackGuard feedback_;  // controls being filled: change handlers ignore it
 
  private:
   std::uint32_t id_ = 0;

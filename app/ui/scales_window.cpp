@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "base/text.h"
@@ -108,10 +107,11 @@ CScalesWindow::CScalesWindow(CMainDoc& doc, QWidget* parent) : QDialog(parent), 
 void CScalesWindow::Capture() {
   capturedX_ = doc_.Data().axisX.scale;
   capturedY_ = doc_.Data().axisY.scale;
-  const QSignalBlocker blockX(xSlider_);
-  const QSignalBlocker blockY(ySlider_);
-  xSlider_->setValue(kUnchanged);
-  ySlider_->setValue(kUnchanged);
+  {
+    const auto filling = feedback_.Filling();
+    xSlider_->setValue(kUnchanged);
+    ySlider_->setValue(kUnchanged);
+  }
   ShowFactors();
 }
 
@@ -152,6 +152,7 @@ void CScalesWindow::ZoomY(int sliderPosition) {
 }
 
 void CScalesWindow::OnSlider(QSlider& slider, int position) {
+  if (feedback_.Active()) return;
   CPlaneAxe& axis = &slider == xSlider_ ? doc_.Data().axisX : doc_.Data().axisY;
   const CAxeScale& captured = &slider == xSlider_ ? capturedX_ : capturedY_;
   // A drag is one user action: its first move takes the undo step.
@@ -172,8 +173,7 @@ void CScalesWindow::Restore() {
   putBack(doc_.Data().axisX.scale, capturedX_);
   putBack(doc_.Data().axisY.scale, capturedY_);
   {
-    const QSignalBlocker blockX(xSlider_);
-    const QSignalBlocker blockY(ySlider_);
+    const auto filling = feedback_.Filling();
     xSlider_->setValue(kUnchanged);
     ySlider_->setValue(kUnchanged);
   }

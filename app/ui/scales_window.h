@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include "widgets/feedback_guard.h"
 #include "model/main_doc.h"
 
 namespace tracemont {
@@ -66,6 +67,7 @@ class CScalesWindow : public QDialog {
   QLabel* xFactor_ = nullptr;
   QLabel* yFactor_ = nullptr;
   bool dragCheckpointTaken_ = false;
+  FeedbackGuard feedback_;  // sliders being reset: no zoom follows
 };
 
 }  // namespace tracemont

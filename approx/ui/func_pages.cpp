@@ -426,7 +426,9 @@ CFuncPagePara::CFuncPagePara(CFuncPages& sheet)
   }
   pluginLayout->addWidget(parameters);
   layout->addWidget(plugin_);
-  connect(pluginList_, &QListWidget::currentRowChanged, this, [this](int row) { SelectPluginRow(row); });
+  connect(pluginList_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!feedback_.Active()) SelectPluginRow(row);
+  });
 
   formulaPanel_ = new CFuncNlinPara(Content());
   formulaPanel_->hide();
@@ -474,11 +476,13 @@ void CFuncPagePara::ShowPlugins() {
   f.plugins = DiscoverPlugins();
   if (f.plugins.names.empty()) return;  // the method cannot be used
   plugin_->setVisible(true);
-  const QSignalBlocker block(pluginList_);
-  pluginList_->clear();
-  for (const std::string& title : f.plugins.titles) pluginList_->addItem(Q(title));
   f.selectedPlugin = std::clamp(f.selectedPlugin, 0, static_cast<int>(f.plugins.names.size()) - 1);
-  pluginList_->setCurrentRow(f.selectedPlugin);
+  {
+    const auto filling = feedback_.Filling();
+    pluginList_->clear();
+    for (const std::string& title : f.plugins.titles) pluginList_->addItem(Q(title));
+    pluginList_->setCurrentRow(f.selectedPlugin);
+  }
   SelectPluginRow(f.selectedPlugin);
 }
 

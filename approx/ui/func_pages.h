@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "approx/driver/approx_driver.h"
+#include "widgets/feedback_guard.h"
 
 class QButtonGroup;
 class QComboBox;
@@ -145,6 +146,7 @@ class CFuncPagePara final : public CFuncPage {
   QSpinBox* iterations_;
   QWidget* plugin_;
   QListWidget* pluginList_;
+  FeedbackGuard feedback_;  // the plug-in list being filled: no row is chosen by it
   std::array<QLabel*, 4> pluginLabels_{};
   std::array<NumberField*, 4> pluginValues_{};
   CFuncNlinPara* formulaPanel_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "approx/functions.h"
+#include "base/text.h"
 #include "model/main_doc.h"
 
 namespace tracemont {
@@ -67,6 +68,27 @@ TEST(AreaPanel, ButtonsNeedEnoughVerticesAndPointsInside) {
     EXPECT_EQ(summary.copyEnabled, c.copy) << c.outline.size();
     EXPECT_EQ(summary.rows.size(), 6u);
   }
+}
+
+TEST(AreaPanel, CorrelationIsThatOfThePointsInsideAndReachesTheAreasOwnRow) {
+  CMainDoc doc;
+  // Inside: exactly on a falling line (correlation -1); the fourth point,
+  // outside, would spoil that.
+  doc.NewSeriesFromValues({{1, -3, 0}, {2, -6, 0}, {3, -9, 0}, {5, 40, 0}}, {}, source::kRead,
+                          std::string("S"));
+  CPlotClip* area = doc.NewArea(cmd::kRedPoints, cmd::kRectArea);
+  area->spacingCheck = 0;
+  for (const DotValue& corner : {DotValue(0.5, 0), DotValue(3.5, 0), DotValue(3.5, -10), DotValue(0.5, -10)})
+    area->AddValue(corner);
+  area->FinishEdit();
+
+  const AreaSummary summary = SummariseArea(doc, *area);
+  EXPECT_EQ(summary.pointsInside, 3);
+  EXPECT_NEAR(summary.correlation, -1.0, 1e-12);
+  std::array<std::string, 4> row;
+  ASSERT_TRUE(area->GetValueTexts(6, row));
+  EXPECT_EQ(row[0], "Correlation");
+  EXPECT_EQ(row[1], FormatG(-1.0));
 }
 
 TEST(FunctionPanel, ChecksFollowTheMethod) {
