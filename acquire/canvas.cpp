@@ -5,8 +5,8 @@
 
 #include "approx/functions.h"
 #include "base/colours.h"
-#include "model/main_doc.h"
 #include "base/text.h"
+#include "model/main_doc.h"
 
 namespace tracemont {
 

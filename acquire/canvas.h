@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/axes.h"
 #include "base/geometry.h"
+#include "model/axes.h"
 
 namespace tracemont {
 

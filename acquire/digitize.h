@@ -11,8 +11,8 @@
 #include "acquire/digit_tracer.h"
 #include "base/dot_value.h"
 #include "base/geometry.h"
-#include "model/main_doc.h"
 #include "base/polygon.h"
+#include "model/main_doc.h"
 #include "render/picture_placement.h"
 
 namespace tracemont {

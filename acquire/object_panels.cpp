@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "approx/functions.h"
-#include "model/main_doc.h"
 #include "base/text.h"
+#include "model/main_doc.h"
 
 namespace tracemont {
 

@@ -9,8 +9,8 @@
 
 #include "approx/fit_core.h"
 #include "approx/point_stats.h"
-#include "base/func_params.h"
 #include "base/dot_value.h"
+#include "base/func_params.h"
 
 namespace tracemont {
 

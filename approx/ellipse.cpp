@@ -6,8 +6,8 @@
 #include "approx/approx.h"
 #include "approx/fourier.h"
 #include "base/string_ids.h"
-#include "base/text.h"
 #include "base/surface.h"
+#include "base/text.h"
 
 namespace tracemont {
 namespace {

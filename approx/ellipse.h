@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/dot_value.h"
 #include "base/func_params.h"
 #include "base/function_method.h"
-#include "base/dot_value.h"
 #include "base/geometry.h"
 
 namespace tracemont {

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "base/func_params.h"
 #include "base/dot_value.h"
+#include "base/func_params.h"
 
 namespace tracemont {
 

@@ -85,8 +85,13 @@ int SampleCurve(const FuncParams& p, const DotValue& a, const DotValue& c,
   const FunctionMethod* m = EntryOf(p);
   if (!m) return 0;
   const bool alongY = DirectionOf(p) == 1;
-  const SampleRequest request{alongY ? a.y : a.x, alongY ? c.y : c.x, samples, straight,
-                              subdivide, centre};
+  SampleRequest request;
+  request.ua = alongY ? a.y : a.x;
+  request.ub = alongY ? c.y : c.x;
+  request.samples = samples;
+  request.straight = straight;
+  request.subdivide = subdivide;
+  request.centre = centre;
   if (m->sample) return m->sample(p, request, curve);
   return SampleEvenly(p, m->evaluate, request.ua, request.ub, samples, curve);
 }

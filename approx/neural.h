@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "approx/fit_core.h"
+#include "approx/minimizer.h"
 #include "base/func_params.h"
 #include "base/function_method.h"
-#include "approx/minimizer.h"
 
 namespace tracemont {
 

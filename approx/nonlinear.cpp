@@ -4,9 +4,9 @@
 #include <cmath>
 #include <optional>
 
-#include "formula/formula_calc.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "formula/formula_calc.h"
 
 namespace tracemont {
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "approx/fit_core.h"
-#include "base/func_params.h"
-#include "base/function_method.h"
 #include "approx/minimizer.h"
 #include "base/dot_value.h"
+#include "base/func_params.h"
+#include "base/function_method.h"
 
 namespace tracemont {
 

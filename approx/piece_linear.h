@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "approx/fit_core.h"
+#include "base/dot_value.h"
 #include "base/func_params.h"
 #include "base/function_method.h"
-#include "base/dot_value.h"
 
 namespace tracemont {
 

@@ -9,8 +9,8 @@
 namespace tracemont {
 namespace {
 
-constexpr int kDefaultLabels[] = {str::kPointsMin, str::kPointsMax,   str::kMinMaxMiddle,
-                                  str::kMean,      str::kDeviation,   str::kComputedArea,
+constexpr int kDefaultLabels[] = {str::kPointsMin,   str::kPointsMax, str::kMinMaxMiddle,
+                                  str::kMean,        str::kDeviation, str::kComputedArea,
                                   str::kCorrelation, str::kParameter};
 
 }  // namespace
@@ -68,13 +68,20 @@ double PointStatistics::ComputeStats(const std::vector<DotValue>& points, Record
 double PointStatistics::GetStat(int kind, int axis) const {
   const auto a = static_cast<std::size_t>(std::clamp(axis, 0, 2));
   switch (kind) {
-    case stat::kMin: return min[a];
-    case stat::kMax: return max[a];
-    case stat::kMiddle: return (min[a] + max[a]) / 2.0;
-    case stat::kMean: return mean[a];
-    case stat::kDeviation: return deviation[a];
-    case stat::kCorrelation: return correlation;
-    default: return 0.0;
+    case stat::kMin:
+      return min[a];
+    case stat::kMax:
+      return max[a];
+    case stat::kMiddle:
+      return (min[a] + max[a]) / 2.0;
+    case stat::kMean:
+      return mean[a];
+    case stat::kDeviation:
+      return deviation[a];
+    case stat::kCorrelation:
+      return correlation;
+    default:
+      return 0.0;
   }
 }
 

@@ -35,7 +35,8 @@ bool DeleteSection(FuncParams& p, int i) {
   if (!IsValidParams(p) || MethodOf(p) != method::kSections) return false;
   const int sections = StoredInt(p[2]) / 4;
   if (sections < 2 || i < 0 || i >= sections) return false;
-  const auto first = p.begin() + static_cast<std::ptrdiff_t>(kFuncHeaderSize + 4 * static_cast<std::size_t>(i));
+  const auto first =
+      p.begin() + static_cast<std::ptrdiff_t>(kFuncHeaderSize + 4 * static_cast<std::size_t>(i));
   p.erase(first, first + 4);
   p[2] -= 4;
   return true;

@@ -30,10 +30,10 @@ class Surface;
 struct SampleRequest {
   double ua = 0.0;
   double ub = 0.0;
-  int samples = 0;         // S, the sample count
-  bool straight = false;   // a straight line may be drawn with two samples
-  int subdivide = 0;       // > 0: intermediate points inside each step (method 20)
-  int centre = 0;          // "Lines on centers of steps" (method 20)
+  int samples = 0;        // S, the sample count
+  bool straight = false;  // a straight line may be drawn with two samples
+  int subdivide = 0;      // > 0: intermediate points inside each step (method 20)
+  int centre = 0;         // "Lines on centers of steps" (method 20)
 };
 
 // Polylines of a sampled curve: (first index, count) pieces.
@@ -46,8 +46,8 @@ struct DecorationInput {
   std::function<Point(double x, double y)> toPlot;
   std::span<const DotValue> rangeCorners;
   std::span<const Point> curve;
-  bool axes = false;     // the object's corridor flag
-  int centreLines = 0;   // the object's sampler option
+  bool axes = false;    // the object's corridor flag
+  int centreLines = 0;  // the object's sampler option
   Colour colour = 0;
 };
 

@@ -23,9 +23,9 @@
 #include "approx/approx.h"
 #include "approx/correlation.h"
 #include "approx/functions.h"
+#include "base/text.h"
 #include "cli/command.h"
 #include "cli/json.h"
-#include "base/text.h"
 
 namespace tracemont::cli {
 namespace {

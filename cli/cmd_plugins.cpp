@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "approx/plugin_host.h"
-#include "cli/command.h"
 #include "base/text.h"
+#include "cli/command.h"
 
 namespace tracemont::cli {
 namespace {

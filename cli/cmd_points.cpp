@@ -9,12 +9,12 @@
 #include <set>
 
 #include "acquire/points_import.h"
+#include "base/colours.h"
+#include "base/text.h"
 #include "cli/command.h"
 #include "cli/document_input.h"
-#include "base/colours.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
-#include "base/text.h"
 
 namespace tracemont::cli {
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "formula/formula_calc.h"
-#include "formula/formula_syntax.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "formula/formula_calc.h"
+#include "formula/formula_syntax.h"
 
 namespace tracemont {
 namespace {

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/dot_value.h"
 #include "base/func_params.h"
 #include "base/function_method.h"
-#include "base/dot_value.h"
 
 namespace tracemont {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "model/axes.h"
 #include "base/geometry.h"
+#include "model/axes.h"
 
 namespace tracemont {
 

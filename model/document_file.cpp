@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/archive.h"
 #include "base/byte_stream.h"
+#include "model/archive.h"
 
 namespace tracemont {
 namespace {

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/plot_objects.h"
 #include "base/polygon.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 namespace {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "model/plot_objects.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "approx/functions.h"
-#include "model/plot_objects.h"
 #include "base/polygon.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 namespace {

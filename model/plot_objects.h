@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "approx/point_stats.h"
-#include "base/func_params.h"
-#include "model/axes.h"
 #include "base/colours.h"
 #include "base/dot_value.h"
+#include "base/func_params.h"
 #include "base/geometry.h"
 #include "base/surface.h"
+#include "model/axes.h"
 
 namespace tracemont {
 

@@ -4,9 +4,9 @@
 #include <numeric>
 
 #include "base/memory_advice.h"
-#include "model/plot_objects.h"
 #include "base/polygon.h"
 #include "base/text.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 namespace {

@@ -9,9 +9,9 @@
 #include <limits>
 #include <optional>
 
-#include "model/axes.h"
 #include "base/cp1251.h"
 #include "base/text.h"
+#include "model/axes.h"
 
 namespace tracemont {
 namespace {

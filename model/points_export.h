@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/document_data.h"
 #include "base/dot_value.h"
+#include "model/document_data.h"
 
 namespace tracemont {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "model/plot_objects.h"
 #include "base/text.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 namespace {

@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "model/axes.h"
 #include "base/geometry.h"
 #include "base/surface.h"
+#include "model/axes.h"
 
 namespace tracemont {
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/help_system.h"
 #include "base/text.h"
+#include "widgets/help_system.h"
 
 namespace tracemont {
 namespace {

@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 #include "acquire/canvas.h"
-#include "widgets/colour_button.h"
 #include "model/main_doc.h"
+#include "widgets/colour_button.h"
 
 namespace tracemont {
 

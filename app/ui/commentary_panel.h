@@ -8,8 +8,8 @@
 #include <array>
 #include <functional>
 
-#include "widgets/feedback_guard.h"
 #include "base/geometry.h"
+#include "widgets/feedback_guard.h"
 
 class QCheckBox;
 class QPlainTextEdit;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/command_table.h"
-#include "model/distribution_settings.h"
 #include "base/colours.h"
+#include "model/distribution_settings.h"
 
 namespace tracemont {
 namespace {

@@ -21,12 +21,12 @@
 
 #include "acquire/object_panels.h"
 #include "app/ui/points_editor.h"
-#include "widgets/colour_button.h"
 #include "approx/functions.h"
 #include "approx/ui/func_pages.h"
+#include "base/text.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
-#include "base/text.h"
+#include "widgets/colour_button.h"
 
 namespace tracemont {
 namespace {

@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 
-#include "widgets/feedback_guard.h"
 #include "acquire/canvas.h"
 #include "app/ui/read_pages.h"
 #include "model/doc_observer.h"
+#include "widgets/feedback_guard.h"
 
 class QCheckBox;
 class QComboBox;

@@ -24,7 +24,6 @@
 #include "acquire/ui/digitizing.h"
 #include "app/command_table.h"
 #include "app/help_texts.h"
-#include "widgets/help_system.h"
 #include "app/ui/icons.h"
 #include "app/ui/list_bar.h"
 #include "app/ui/main_view.h"
@@ -34,12 +33,13 @@
 #include "app/ui/read_pages.h"
 #include "app/ui/scales_window.h"
 #include "approx/ui/func_pages.h"
-#include "model/main_doc.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "model/main_doc.h"
 #include "platform/app_settings.h"
 #include "platform/border_window.h"
 #include "platform/page_output.h"
+#include "widgets/help_system.h"
 
 namespace tracemont {
 namespace {

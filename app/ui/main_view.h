@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "acquire/canvas.h"
-#include "model/doc_observer.h"
 #include "base/geometry.h"
+#include "model/doc_observer.h"
 
 namespace tracemont {
 

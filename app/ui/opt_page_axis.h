@@ -13,8 +13,8 @@
 #include <QSpinBox>
 #include <string>
 
-#include "widgets/number_field.h"
 #include "app/ui/options_page.h"
+#include "widgets/number_field.h"
 
 namespace tracemont {
 

@@ -8,8 +8,8 @@
 #include <QSpinBox>
 #include <array>
 
-#include "widgets/colour_button.h"
 #include "app/ui/options_page.h"
+#include "widgets/colour_button.h"
 
 namespace tracemont {
 

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <array>
 
-#include "widgets/number_field.h"
 #include "app/ui/options_page.h"
+#include "widgets/number_field.h"
 
 namespace tracemont {
 

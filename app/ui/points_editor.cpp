@@ -11,9 +11,9 @@
 #include <array>
 
 #include "acquire/points_import.h"
-#include "widgets/help_system.h"
 #include "app/ui/points_table.h"
 #include "model/plot_objects.h"
+#include "widgets/help_system.h"
 
 namespace tracemont {
 

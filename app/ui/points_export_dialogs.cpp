@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "widgets/help_system.h"
 #include "app/ui/plot_bar.h"
 #include "base/colours.h"
 #include "model/main_doc.h"
+#include "widgets/help_system.h"
 
 namespace tracemont {
 namespace {

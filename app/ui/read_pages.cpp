@@ -21,12 +21,12 @@
 
 #include <algorithm>
 
-#include "widgets/help_system.h"
 #include "app/ui/plot_bar.h"
 #include "app/ui/points_table.h"
 #include "base/colours.h"
-#include "model/main_doc.h"
 #include "base/text.h"
+#include "model/main_doc.h"
+#include "widgets/help_system.h"
 
 namespace tracemont {
 namespace {

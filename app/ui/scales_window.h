@@ -13,8 +13,8 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "widgets/feedback_guard.h"
 #include "model/main_doc.h"
+#include "widgets/feedback_guard.h"
 
 namespace tracemont {
 

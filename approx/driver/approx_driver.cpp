@@ -6,12 +6,12 @@
 
 #include "approx/functions.h"
 #include "approx/regression.h"
-#include "formula/formula_calc.h"
 #include "base/colours.h"
-#include "model/main_doc.h"
-#include "model/plot_objects.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "formula/formula_calc.h"
+#include "model/main_doc.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 

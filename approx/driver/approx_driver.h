@@ -14,9 +14,9 @@
 
 #include "approx/approx.h"
 #include "approx/plugin_host.h"
-#include "model/main_doc.h"
 #include "base/dot_value.h"
 #include "base/geometry.h"
+#include "model/main_doc.h"
 
 namespace tracemont {
 

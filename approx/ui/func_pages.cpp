@@ -25,17 +25,17 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "app/help_texts.h"
 #include "app/command_table.h"
-#include "widgets/help_system.h"
-#include "widgets/colour_button.h"
-#include "widgets/number_field.h"
+#include "app/help_texts.h"
 #include "approx/progress.h"
 #include "approx/ui/method_pictures.h"
 #include "base/colours.h"
-#include "model/main_doc.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "model/main_doc.h"
+#include "widgets/colour_button.h"
+#include "widgets/help_system.h"
+#include "widgets/number_field.h"
 
 namespace tracemont {
 

@@ -13,9 +13,9 @@
 #include <ostream>
 
 #include "acquire/digitize.h"
+#include "base/colours.h"
 #include "cli/command.h"
 #include "cli/qt/gui_application.h"
-#include "base/colours.h"
 #include "model/main_doc.h"
 #include "platform/picture_loader.h"
 #include "platform/qt_picture.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "model/archive.h"
 #include "base/recording_surface.h"
+#include "model/archive.h"
 
 using namespace tracemont;
 

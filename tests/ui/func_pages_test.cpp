@@ -22,7 +22,6 @@
 #include <QtTest>
 
 #include "app/ui/main_frame.h"
-#include "widgets/number_field.h"
 #include "approx/functions.h"
 #include "approx/plugin_host.h"
 #include "approx/ui/func_pages.h"
@@ -30,6 +29,7 @@
 #include "model/main_doc.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
+#include "widgets/number_field.h"
 
 using namespace tracemont;
 

@@ -1,12 +1,13 @@
 // The objects bar: which objects it lists, what its selection names and the
 // commands its context menu asks for.
+#include "app/ui/list_bar.h"
+
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/command_table.h"
-#include "app/ui/list_bar.h"
 #include "model/main_doc.h"
 
 using namespace tracemont;
@@ -15,7 +16,8 @@ class ListBarTest : public QObject {
   Q_OBJECT
 
   static CPlotDot* AddSeries(CMainDoc& doc, double x) {
-    return doc.NewSeriesFromValues({DotValue(x, x), DotValue(x + 1, x)}, {}, source::kRead, std::nullopt);
+    return doc.NewSeriesFromValues({DotValue(x, x), DotValue(x + 1, x)}, {}, source::kRead,
+                                   std::nullopt);
   }
   static QListWidget* List(CListBar& bar) { return bar.findChild<QListWidget*>(); }
 

@@ -7,9 +7,9 @@
 #include "app/ui/opt_page_format.h"
 #include "app/ui/opt_page_size.h"
 #include "app/ui/options_sheet.h"
+#include "base/text.h"
 #include "model/document_file.h"
 #include "model/main_doc.h"
-#include "base/text.h"
 
 using namespace tracemont;
 

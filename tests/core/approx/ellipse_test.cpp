@@ -8,8 +8,8 @@
 #include "approx/correlation.h"
 #include "approx/ellipse.h"
 #include "approx/functions.h"
-#include "model/plot_objects.h"
 #include "base/recording_surface.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "model/plot_text.h"
 #include "base/recording_surface.h"
+#include "model/plot_text.h"
 
 namespace tracemont {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "doc_test_support.h"
 #include "approx/functions.h"
+#include "doc_test_support.h"
 #include "model/main_doc.h"
 #include "model/object_ids.h"
 

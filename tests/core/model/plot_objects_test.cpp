@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "model/plot_objects.h"
 #include "base/recording_surface.h"
+#include "model/plot_objects.h"
 
 namespace tracemont {
 namespace {

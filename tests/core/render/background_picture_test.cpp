@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "base/recording_surface.h"
 #include "model/document_data.h"
 #include "render/page_painter.h"
 #include "render/picture_placement.h"
-#include "base/recording_surface.h"
 
 namespace tracemont {
 namespace {

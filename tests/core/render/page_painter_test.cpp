@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/recording_surface.h"
 #include "model/document_data.h"
 #include "render/page_painter.h"
-#include "base/recording_surface.h"
 
 namespace tracemont {
 namespace {

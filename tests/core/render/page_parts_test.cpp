@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/recording_surface.h"
 #include "model/plot_objects.h"
 #include "render/page_parts.h"
-#include "base/recording_surface.h"
 
 namespace tracemont {
 namespace {
