@@ -91,8 +91,8 @@ PixelBuffer RenderPictureLayer(const PixelBuffer& picture, const PicturePlacemen
 
 // What a digitizing run makes the series look like.
 struct DigitizeStyle {
-  int colourCommand = 32853;
-  int shapeCommand = 32843;
+  int colourCommand = cmd::kRedPoints;
+  int shapeCommand = cmd::kRoundPoints;
   int size = 10;  // marker size, 0.1 mm
 };
 

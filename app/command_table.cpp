@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/colours.h"
+#include "model/distribution_settings.h"
 
 namespace tracemont {
 namespace {
@@ -52,9 +53,9 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kCorrelation, "Correlation", "Correlation of the points in the selected areas\nCorrelation"},
     // View
     {cmd::kPointsEditor, "Points Editor", "Visual redact points\nPoints Editor"},
-    {32873, "Points Occupation", "Points occupation\nPoints Occupation"},
-    {32871, "Distribution", "Density distribution of the points\nDistribution"},
-    {32870, "Diagram", "Diagram of the points on squares\nDiagram"},
+    {cmd::kOccupation, "Points Occupation", "Points occupation\nPoints Occupation"},
+    {cmd::kDistribution, "Distribution", "Density distribution of the points\nDistribution"},
+    {cmd::kDiagram, "Diagram", "Diagram of the points on squares\nDiagram"},
     {cmd::kPointsConnection, "Points Connection", "Connect all points by lines\nPoints Connection"},
     {cmd::kShowPicture, "Show Picture", "Show background picture\nShow Picture"},
     {cmd::kColorFilledAreas, "Color Filled Areas", "Fill areas with color\nColor Filled Areas"},

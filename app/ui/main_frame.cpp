@@ -147,7 +147,7 @@ void CMainFrame::CreateActions() {
                        cmd::kShowPicture, cmd::kScalesWindow})
     Action(id)->setCheckable(true);
   auto* modes = new QActionGroup(this);
-  for (const int id : {cmd::kPointsEditor, 32873, 32871, 32870}) {
+  for (const int id : {cmd::kPointsEditor, cmd::kOccupation, cmd::kDistribution, cmd::kDiagram}) {
     Action(id)->setCheckable(true);
     modes->addAction(Action(id));
   }
@@ -202,7 +202,7 @@ void CMainFrame::CreateMenus() {
   for (const int id : ShapeCommands()) shapes->addAction(Action(id));
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
-  for (const int id : {cmd::kPointsEditor, 32873, 32871, 32870}) view->addAction(Action(id));
+  for (const int id : {cmd::kPointsEditor, cmd::kOccupation, cmd::kDistribution, cmd::kDiagram}) view->addAction(Action(id));
   view->addSeparator();
   for (const int id : {cmd::kPointsConnection, cmd::kShowPicture, cmd::kColorFilledAreas, cmd::kAreasMarks})
     view->addAction(Action(id));

@@ -7,6 +7,7 @@
 #include "app/command_table.h"
 #include "app/window_placement.h"
 #include "base/colours.h"
+#include "model/distribution_settings.h"
 
 namespace tracemont {
 
@@ -139,7 +140,7 @@ void CPlotBar::ShowAxisValues(bool inside, double x, double y) {
 
 void CPlotBar::SetEditorMode(int command) {
   editorMode_ = command;
-  const bool drawing = command == cmd::kPointsEditor || command == 32873;
+  const bool drawing = command == cmd::kPointsEditor || command == cmd::kOccupation;
   for (const int id : {cmd::kPointsOnLines, cmd::kDropPoints, cmd::kErasePoints, cmd::kSelectArea})
     if (QAction* action = actionFor_(id)) action->setEnabled(drawing);
 }

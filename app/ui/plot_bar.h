@@ -9,6 +9,8 @@
 #include <QToolBar>
 #include <map>
 
+#include "app/command_table.h"
+
 namespace tracemont {
 
 class CPlotBar : public QToolBar {
@@ -58,10 +60,10 @@ class CPlotBar : public QToolBar {
   QLineEdit* xField_ = nullptr;
   QLineEdit* yField_ = nullptr;
   QSlider* sizeSlider_ = nullptr;
-  int tool_ = 32837;
+  int tool_ = cmd::kSelectArea;
   int colour_ = 0;
   int shape_ = 0;
-  int editorMode_ = 32879;
+  int editorMode_ = cmd::kPointsEditor;
   bool magnifier_ = false;
 };
 

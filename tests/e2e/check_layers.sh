@@ -15,11 +15,11 @@ plant() {  # plant NAME EXPECTED-TEXT FILE=CONTENT...: a fresh tree, then the ve
   local name="$1" expected="$2"
   shift 2
   rm -rf "$tree"/*
-  local spec file
-  for spec in "$@"; do
-    file="$tree/${spec%%=*}"
+  local entry file
+  for entry in "$@"; do
+    file="$tree/${entry%%=*}"
     mkdir -p "$(dirname "$file")"
-    printf '%s\n' "${spec#*=}" >"$file"
+    printf '%s\n' "${entry#*=}" >"$file"
   done
   local out
   if out=$("$check_layers" --root "$tree" 2>&1); then
