@@ -247,10 +247,6 @@ class CMainDoc {
   // Inside an UndoableEdit only the first call of the edit takes a snapshot;
   // later ones are covered by it and return true.
   bool Checkpoint();
-  // Forgets the newest undo snapshot, for a change taken back without a step
-  // of its own (a preview that a wizard replaces or removes); false when the
-  // undo list is empty.
-  bool DiscardCheckpoint();
   // Back to the last snapshot (the current state goes to the redo list).
   // False, with the document and the lists unchanged, when nothing can be
   // undone or a snapshot cannot be written or read.
