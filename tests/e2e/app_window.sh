@@ -12,15 +12,12 @@ export XDG_CONFIG_HOME="$out/config"  # no settings of the user's: the default w
 unset QT_QPA_PLATFORM
 source "$src/tests/e2e/lib/checks.bash"
 
-if ! command -v xvfb-run >/dev/null; then
-  fail "xvfb-run is missing (scripts/deps installs xvfb)"
-  finish "app window"
-fi
+command -v xvfb-run >/dev/null || fatal "xvfb-run is missing (scripts/deps installs xvfb)"
 shot="$out/window.png"
 timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" \
   "$bin/tracemont" --screenshot "$shot" "$src/examples/demo.tmr" ||
   fail "tracemont did not start and take its screenshot"
-[ -s "$shot" ] || { fail "no screenshot"; finish "app window"; }
+[ -s "$shot" ] || fatal "no screenshot"
 
 pixels() { python3 "$src/tests/e2e/lib/png_pixels.py" "$shot" "$@"; }
 at_least() {  # at_least NAME MINIMUM COUNT
