@@ -11,12 +11,10 @@ trap 'rm -rf "$out"' EXIT
 export XDG_RUNTIME_DIR="$out"
 export XDG_CONFIG_HOME="$out/config"  # default window size and bars
 unset QT_QPA_PLATFORM
+source "$src/tests/e2e/lib/checks.bash"
 
 for tool in xvfb-run xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL $tool is missing (scripts/deps installs it)"
-    exit 1
-  fi
+  command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/deps installs it)"
 done
 
 # One session of the program on $1 with the gesture $2, then Ctrl+S.
@@ -52,15 +50,13 @@ wait $app 2>/dev/null
 exit 0
 INNER
 
-run() {  # gesture -> document path
+run() {  # run GESTURE: the example after the gesture and Ctrl+S, in $out/GESTURE.tmr
   local doc="$out/$1.tmr"
   cp "$src/examples/demo.tmr" "$doc"
   timeout 90 xvfb-run -a -s "-screen 0 1280x900x24" bash "$out/session.sh" "$bin" "$doc" "$1" || {
-    echo "FAIL the program did not come up for the $1 gesture"
     cat "$doc.log"
-    exit 1
+    fatal "the program did not come up for the $1 gesture"
   }
-  echo "$doc"
 }
 
 summary() {  # document -> "areaX areaY seriesCount" of the large rectangle (id 5)
@@ -72,21 +68,18 @@ print(area["values"][0][0], area["values"][0][1], len(d["series"]))'
 }
 
 read -r x0 y0 n0 <<<"$(summary "$src/examples/demo.tmr")"
-fail=0
-read -r x y n <<<"$(summary "$(run drag)")"
-if ! python3 -c "import sys; sys.exit(not ($x > $x0 + 0.1 and $y < $y0 - 0.1))"; then
-  echo "FAIL dragging the selected area did not move it right and down: ($x0, $y0) -> ($x, $y)"
-  fail=1
-fi
-read -r x y n <<<"$(summary "$(run drag-undo)")"
-if [ "$x $y" != "$x0 $y0" ]; then
-  echo "FAIL undo did not put the dragged area back: ($x0, $y0) -> ($x, $y)"
-  fail=1
-fi
-read -r x y n <<<"$(summary "$(run draw)")"
-if [ "$n" -ne $((n0 + 1)) ]; then
-  echo "FAIL drawing with the points tool did not add a series ($n0 -> $n)"
-  fail=1
-fi
-[ $fail -eq 0 ] && echo "app mouse: drag, undo and draw work under real X events"
-exit $fail
+
+run drag
+read -r x y n <<<"$(summary "$out/drag.tmr")"
+python3 -c "import sys; sys.exit(not ($x > $x0 + 0.1 and $y < $y0 - 0.1))" ||
+  fail "dragging the selected area did not move it right and down: ($x0, $y0) -> ($x, $y)"
+
+run drag-undo
+read -r x y n <<<"$(summary "$out/drag-undo.tmr")"
+check "undo puts the dragged area back" "$x0 $y0" "$x $y"
+
+run draw
+read -r x y n <<<"$(summary "$out/draw.tmr")"
+check "drawing with the points tool adds a series" "$((n0 + 1))" "$n"
+
+finish "app mouse"

@@ -10,7 +10,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 source "$src/tests/e2e/lib/checks.bash"
 
-python3 "$src/tests/data/make_digit_pictures.py" "$out" > "$out/formulas.txt" || { echo "FAIL pictures"; exit 1; }
+python3 "$src/tests/data/make_digit_pictures.py" "$out" > "$out/formulas.txt" || fatal "pictures"
 formula() { awk -v n="$1" '$1 == n { print $2 }' "$out/formulas.txt"; }
 
 # check NAME FORMULA TOLERANCE GAP: the exported points (x right, y up from

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # tracemont-cli eval: JSON requests in, one JSON answer per line out, all
 # requests served by one evaluator. Usage: cli_eval.sh BIN_DIR SOURCE_DIR
-set -euo pipefail
-
+set -u
 bin="${1:?usage: cli_eval.sh BIN_DIR SOURCE_DIR}"
+src="${2:?usage: cli_eval.sh BIN_DIR SOURCE_DIR}"
 cli="$bin/tracemont-cli"
-[ -x "$cli" ] || { echo "cli_eval: $cli not found" >&2; exit 1; }
+source "$src/tests/e2e/lib/checks.bash"
+[ -x "$cli" ] || fatal "$cli not found"
 
 requests=$(cat <<'EOF'
 {"entry":"CalcUV","text":"  2 * x = y","u":3,"v":0,"params":[0,0,0,0]}
@@ -51,14 +52,10 @@ EOF
 )
 
 actual=$(printf '%s\n' "$requests" | "$cli" eval)
-if [ "$actual" != "$expected" ]; then
-  echo "cli_eval: answers differ (expected, actual):" >&2
-  diff <(printf '%s\n' "$expected") <(printf '%s\n' "$actual") >&2 || true
-  exit 1
-fi
+check "exit status" 0 $?
+check_diff answers "$expected" "$actual"
 
 # Arguments are refused with a usage message and code 2.
-if "$cli" eval --bogus </dev/null >/dev/null 2>&1; then
-  echo "cli_eval: an argument was accepted" >&2
-  exit 1
-fi
+check_refused "eval with an argument" 2 "$cli" eval --bogus
+
+finish "cli eval"

@@ -1,10 +1,27 @@
 #!/usr/bin/env bash
 # The fitting tool: every op answered on its own line, errors answered and
-# skipped, non-finite numbers written as strings.
+# skipped, non-finite numbers written as strings. The answers are compared
+# whole; each was checked by hand when it was frozen:
+#  1 y = 1 + 2x through four points; 21 at x = 10; the straight sample is
+#    the two ends of the range (the last digits are the rounding of the
+#    least-squares solution).
+#  2 a staircase of two steps of 2 (levels 3, 7) over 0..4: the level of the
+#    step holding u; with centres, a flat run to the first step's centre,
+#    then the line through the centres (each run starts at the previous end).
+#  3 statistics of y = 2x: population deviations sqrt(2/3), 2 sqrt(2/3), 0.
+#  4 two points in opposite cells of a 2 x 2 grid: interfacing 1.
+#  5 the first of two sections deleted: four values stay.
+#  6 not JSON: an error answer; the empty line gets none.
+#  7 a line with an infinite slope: 1 + inf*0 is nan, 1 + inf*1 is inf.
+#  8 no confidence ellipse for one point: result 0, the header alone.
+#  9 a point of one number: an error answer.
+# 10 the confidence ellipse of (+-2, +-1): half axes of two deviations, 4
+#    and 2.
 set -u
 bin="$1"
+src="$2"
 cli="$bin/tracemont-cli"
-failures=0
+source "$src/tests/e2e/lib/checks.bash"
 
 answers=$("$cli" fit <<'REQUESTS'
 {"op":"fit","points":[[0,1],[1,3],[2,5],[3,7]],"params":[0,0,1],"eval":[10],"samples":[{"S":5,"straight":1}]}
@@ -20,40 +37,23 @@ not json
 {"op":"fit","points":[[-2,-1],[-2,1],[2,-1],[2,1]],"params":[99,0,0]}
 REQUESTS
 )
-status=$?
+check "exit status" 0 $?
 
-expect() {  # expect LINE NAME SUBSTRING
-  local line
-  line=$(printf '%s\n' "$answers" | sed -n "$1p")
-  if [[ "$line" != *"$3"* ]]; then
-    echo "FAIL $2: line $1 lacks [$3]: $line"
-    failures=$((failures + 1))
-  fi
-}
+expected=$(cat <<'ANSWERS'
+{"describe0":["0","   1","1","   2"],"describe1":["Y =    1 +    2*X","1.132e-15"],"eval":[[10,20.999999999999993]],"params":[0,0,1,0,1,3,7,1.1322097734007351e-15,0,0,1.0000000000000013,1.9999999999999991,1.1322097734007351e-15],"pointwise":true,"result":1,"samples":[[[0,1.0000000000000013],[3,6.999999999999998]]]}
+{"describe0":["   0","   3","   2","   7","   4","   0"],"describe1":["Lines with step    2","   0"],"eval":[[1,3],[3,7]],"pointwise":true,"samples":[[[0,3],[0.5,3],[1,3],[1,3],[2,5],[3,7]]],"valid":true}
+{"correlation":1,"count":3,"deviation":[0.816496580927726,1.632993161855452,0],"max":[2,4,1],"mean":[1,2,1],"min":[0,0,1],"rows":{"0":["Points min","   0","   0","   1"],"1":["Points max","   2","   4","   1"],"2":["(Min+Max)/2","   1","   2","   1"],"3":["Mean","   1","   2","   1"],"4":["Deviation","0.8165","1.633","   0"],"5":["Computed area","   0","   0","   0"],"6":["Correlation","   1","   1","   1"],"7":["Parameter","   0","   0","   0"],"8":[]}}
+{"correlationText":"   1","value":1}
+{"params":[40,0,4,0,0,100,50,0,0,0,0,50,100,50,0,0],"result":true}
+{"error":"malformed JSON at offset 0: unexpected character"}
+{"describe0":["0","   1","1"," inf"],"describe1":["Y =    1 +  inf*X"," nan"],"eval":[[0,"nan"],[1,"inf"]],"pointwise":true,"samples":[],"valid":true}
+{"describe0":[],"describe1":[],"eval":[],"params":[99,0,0,1,2,1,2,0,0,0],"pointwise":false,"result":0,"samples":[]}
+{"error":"a point of \"points\" must be [x, y] or [x, y, z]"}
+{"describe0":["   0","   0","   4","   2","   0","   0","   4","   1","   0"," -16"],"describe1":["Ellipse: 0.0625 *dX2 +    0*dX*dY + 0.25 *dY2 = 1","   0"],"eval":[],"params":[99,0,9,-2,-1,2,1,0,0,0,0,0,4,2,0,0,4,1,0,-16],"pointwise":false,"result":1,"samples":[]}
+ANSWERS
+)
+check_diff answers "$expected" "$answers"
 
-[ "$status" -eq 0 ] || { echo "FAIL exit status $status"; failures=$((failures + 1)); }
-count=$(printf '%s\n' "$answers" | wc -l)
-[ "$count" -eq 10 ] || { echo "FAIL expected 10 answers, got $count"; failures=$((failures + 1)); }
+check_refused "fit with an argument" 2 "$cli" fit extra
 
-expect 1 fit-text '"describe1":["Y =    1 +    2*X",'
-expect 1 fit-straight '"samples":[[[0,1.0000000000000013],[3,6.999999999999998]]]'
-expect 1 fit-result '"result":1'
-expect 2 centres '"samples":[[[0,3],[0.5,3],[1,3],[1,3],[2,5],[3,7]]]'
-expect 2 step-text '"Lines with step    2"'
-expect 3 stats-rows '"4":["Deviation","0.8165","1.633","   0"]'
-expect 3 stats-kind8 '"8":[]'
-expect 4 interfacing '{"correlationText":"   1","value":1}'
-expect 5 delete '{"params":[40,0,4,0,0,100,50,0,0,0,0,50,100,50,0,0],"result":true}'
-expect 6 malformed '{"error":"malformed JSON'
-expect 7 non-finite '"eval":[[0,"nan"],[1,"inf"]]'
-expect 8 ellipse-failure '"params":[99,0,0,1,2,1,2,0,0,0],"pointwise":false,"result":0'
-expect 9 bad-point '{"error":"a point of \"points\" must be [x, y] or [x, y, z]"}'
-expect 10 ellipse-text '"Ellipse: 0.0625 *dX2 +    0*dX*dY + 0.25 *dY2 = 1"'
-
-if "$cli" fit extra </dev/null 2>/dev/null; then
-  echo "FAIL fit with an argument exited 0"
-  failures=$((failures + 1))
-fi
-
-[ "$failures" -eq 0 ] && echo "cli_fit: all checks passed"
-exit $((failures > 0))
+finish "cli fit"

@@ -6,21 +6,19 @@
 # same test case under X.
 set -u
 bin="$1"
+src="$2"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 export XDG_RUNTIME_DIR="$out"
 unset QT_QPA_PLATFORM
+source "$src/tests/e2e/lib/checks.bash"
 
-if ! command -v xvfb-run >/dev/null; then
-  echo "FAIL xvfb-run is missing (scripts/deps installs xvfb)"
-  exit 1
-fi
+command -v xvfb-run >/dev/null || fatal "xvfb-run is missing (scripts/deps installs xvfb)"
 timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" "$bin/ui_digitizing_test" \
   screenDigitizingTracesThePickedColourUnderTheBorderWindow > "$out/log.txt" 2>&1
 status=$?
 if [ "$status" -ne 0 ] || ! grep -q "^PASS   : DigitizingTest::screenDigitizing" "$out/log.txt"; then
   cat "$out/log.txt"
-  echo "FAIL screen digitizing under X (exit $status)"
-  exit 1
+  fail "screen digitizing under X (exit $status)"
 fi
-echo "screen digitize: traced under X"
+finish "screen digitize"

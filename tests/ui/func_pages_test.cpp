@@ -23,6 +23,7 @@
 
 #include "app/ui/main_frame.h"
 #include "approx/functions.h"
+#include "approx/neural.h"
 #include "approx/plugin_host.h"
 #include "approx/ui/func_pages.h"
 #include "approx/ui/method_pictures.h"
@@ -110,6 +111,7 @@ class FuncPagesTest : public QObject {
   void regressionRecalcFillsTableAndFinishMakesOneFunction();
   void everyKindFitsFromThePages_data();
   void everyKindFitsFromThePages();
+  void neuralTrainingCutShortSaysSoAndLeavesNoPreview();
   void bestChoosesTheExponentialForm();
   void pieceLinearShowsStepColumnsAndPointsNumber();
   void nonLinearRecalcRoundsAndPreviewDrawsTypedParameters();
@@ -179,6 +181,9 @@ void FuncPagesTest::everyKindFitsFromThePages() {
   QFETCH(QString, kind);
   QFETCH(int, method);
   QFETCH(bool, closedCurve);
+  // The network starts from random weights; from seed 1 it converges on the
+  // line in 58 of its 300 iterations (some other seeds never do).
+  SeedNeuralRandom(1);
   Session s(QString(QTest::currentDataTag()), closedCurve ? Circle() : Line());
   s.Next();
   s.Click(kind);
@@ -186,18 +191,30 @@ void FuncPagesTest::everyKindFitsFromThePages() {
   s.Next();
   s.Click("Recalc");
   s.Grab();
-  if (method == method::kNeural1 && !s.messages.empty()) {
-    // A network that does not converge says so and leaves no preview.
-    QVERIFY(s.messages[0].rfind("The number of iterations had appeared poor", 0) == 0);
-    QVERIFY(s.doc.Functions().empty());
-    return;
-  }
   QVERIFY(s.messages.empty());
   QCOMPARE(s.doc.Functions().size(), std::size_t(1));
   QCOMPARE(MethodOf(s.doc.Functions().front()->params), method);
   s.Next();
   s.Finish();
   QCOMPARE(s.doc.Functions().size(), std::size_t(1));
+}
+
+void FuncPagesTest::neuralTrainingCutShortSaysSoAndLeavesNoPreview() {
+  SeedNeuralRandom(1);  // the start that converges with the full 300 iterations
+  Session s("neuralpoor");
+  s.Next();
+  s.Click("Neural network");
+  s.Next();
+  QSpinBox* iterations = nullptr;
+  for (auto* group : s.wizard.currentPage()->findChildren<QGroupBox*>())
+    if (group->title() == "Training parameters:") iterations = group->findChild<QSpinBox*>();
+  QVERIFY(iterations);
+  iterations->setValue(1);
+  s.Next();
+  s.Click("Recalc");
+  QCOMPARE(s.messages.size(), std::size_t(1));
+  QVERIFY(s.messages[0].rfind("The number of iterations had appeared poor", 0) == 0);
+  QVERIFY(s.doc.Functions().empty());
 }
 
 void FuncPagesTest::bestChoosesTheExponentialForm() {

@@ -17,7 +17,9 @@
 namespace tracemont {
 namespace {
 
-const std::string kDataPath = std::string(TM_SHARED_DIR) + "/data/nist/datasets.json";
+// The sets these tests use, copied with their certified values from the
+// shared NIST collection so that every checkout carries them.
+const std::string kDataPath = std::string(TM_TEST_DATA_DIR) + "/nist_datasets.json";
 
 double LogRelativeError(double value, double certified) {
   const double e = std::fabs(value - certified) / std::fabs(certified);
@@ -38,7 +40,7 @@ const testdata::NistSet* Find(const std::vector<testdata::NistSet>& sets, const 
 
 TEST(NistAccuracy, PolynomialSetsMeetTheirDigitBounds) {
   const auto sets = testdata::ReadNistSets(kDataPath);
-  if (sets.empty()) GTEST_SKIP() << "no certified data at " << kDataPath;
+  ASSERT_FALSE(sets.empty()) << "no certified data at " << kDataPath;
   struct Case {
     const char* name;
     double minimumLre;
@@ -62,7 +64,7 @@ TEST(NistAccuracy, PolynomialSetsMeetTheirDigitBounds) {
 
 TEST(NistAccuracy, NonLinearFormulaReachesEckerle4FromItsSecondStart) {
   const auto sets = testdata::ReadNistSets(kDataPath);
-  if (sets.empty()) GTEST_SKIP() << "no certified data at " << kDataPath;
+  ASSERT_FALSE(sets.empty()) << "no certified data at " << kDataPath;
   const testdata::NistSet* set = Find(sets, "Eckerle4");
   ASSERT_NE(set, nullptr);
   CApprox approx;

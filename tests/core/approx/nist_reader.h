@@ -1,5 +1,5 @@
-// Reads the certified regression data sets of the shared data folder: a
-// small JSON reader that keeps only what the accuracy tests need.
+// Reads the certified regression data sets (tests/data/nist_datasets.json):
+// a small JSON reader that keeps only what the accuracy tests need.
 #pragma once
 
 #include <cctype>

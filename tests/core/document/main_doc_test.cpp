@@ -124,9 +124,9 @@ TEST_F(Document, ARejectedFunctionLeavesNoTrace) {
   EXPECT_EQ(f->lineWidth, 1);  // 0 taken as 0.1 mm, at least one unit
   EXPECT_EQ(f->colour, Rgb(1, 2, 3));
   std::vector<std::string> rows;
-  if (DescribeFunction(good, rows, 1) > 1) {
-    EXPECT_EQ(f->name, rows.front());
-  }
+  ASSERT_EQ(DescribeFunction(good, rows, 1), 2);  // formula and deviation
+  EXPECT_EQ(f->name, rows.front());
+  EXPECT_FALSE(f->name.empty());
 
   const std::uint32_t highest = ObjectIds().Highest();
   const std::size_t undoBefore = doc.History().UndoCount();
