@@ -127,7 +127,8 @@ void CListBar::EditSelectedSeries() {
 void CListBar::ShowKind(Kind kind) {
   kind_ = kind;
   auto* layout = static_cast<QVBoxLayout*>(widget()->layout());
-  while (layout->count() > 0) layout->takeAt(0);
+  // The layout items go (the buttons and the list stay, they are added again).
+  while (layout->count() > 0) delete layout->takeAt(0);
   // The pressed button's list sits right under it; the later buttons follow.
   for (int i = 0; i < 4; ++i) {
     layout->addWidget(buttons_[static_cast<std::size_t>(i)]);
