@@ -651,6 +651,12 @@ void CMainDoc::ObjectChanged(const CPlot& object) {
   });
 }
 
+void CMainDoc::RenameObject(CPlot& object, std::string name) {
+  object.name = std::move(name);
+  Notify([](DocObserver& o) { o.ObjectListChanged(); });
+  ObjectChanged(object);
+}
+
 // --- undo/redo -----------------------------------------------------------------------------
 
 bool CMainDoc::Checkpoint() {

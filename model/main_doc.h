@@ -240,6 +240,9 @@ class CMainDoc {
   // A property of one object changed: modified, containers told, its
   // neighbourhood repainted.
   void ObjectChanged(const CPlot& object);
+  // The object takes the name: modified, the object list rebuilt, the
+  // object's neighbourhood repainted.
+  void RenameObject(CPlot& object, std::string name);
 
   // --- undo/redo ----------------------------------------------------------------------
   // Saves the whole document as the next undo snapshot and empties the redo

@@ -507,14 +507,14 @@ void CMainFrame::Open() {
   if (!path.isEmpty()) OpenFile(path);
 }
 
-bool CMainFrame::OpenFile(const QString& path) {
+bool CMainFrame::OpenFile(const QString& path, bool reportFailure) {
   const FileResult result = document_.Open(path.toStdString());
   if (!result.ok) {
     path_.clear();
     UpdateTitle();
     settings_.RemoveRecentFile(path);
     RebuildRecentMenu();
-    ShowMessage(Q(result.message));
+    if (reportFailure) ShowMessage(Q(result.message));
     return false;
   }
   RememberPath(path);

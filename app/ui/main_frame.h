@@ -37,8 +37,12 @@ class CMainFrame : public QMainWindow, public DocObserver {
              QWidget* parent = nullptr);
   ~CMainFrame() override;
 
-  // Opens a document, reporting failures in a message box. False on failure.
-  bool OpenFile(const QString& path);
+  // Opens a document, reporting failures in a message box unless told not
+  // to. False on failure.
+  bool OpenFile(const QString& path, bool reportFailure = true);
+  // "New": a new empty document, after asking to save the old one when the
+  // document's save question is on.
+  void NewFile();
   // The action of a command id (nullptr for an unknown one).
   QAction* Action(int id) const;
   CMainView* View() const { return view_; }
@@ -77,7 +81,6 @@ class CMainFrame : public QMainWindow, public DocObserver {
   // The document's file is now `path`: title and recent files follow.
   void RememberPath(const QString& path);
   bool SaveAs();
-  void NewFile();
   void Open();
   void Print();
   void PrintPreview();

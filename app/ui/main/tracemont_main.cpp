@@ -1,5 +1,5 @@
-// The desktop program: the main window on the document, or a print run
-// from the command line.
+// The desktop program: the main window on the document, a print run from
+// the command line, or an invisible server for automation clients.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -14,7 +14,10 @@
 #include "model/editor_settings.h"
 #include "model/main_doc.h"
 #include "platform/app_settings.h"
+#include "platform/client/bus_protocol.h"
+#include "platform/client/server_registry.h"
 #include "platform/page_output.h"
+#include "server/automation_server.h"
 
 using namespace tracemont;
 
@@ -48,6 +51,11 @@ int PrintRun(CMainDoc& document, const QString& file, const QString& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A server started for a client may run where there is no display (a
+  // script on a headless machine): it then draws off screen.
+  if (IsServerStart(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Velmora");
   QApplication::setApplicationName("Tracemont");
@@ -66,9 +74,18 @@ int main(int argc, char** argv) {
                                    "PRINTER|FILE.pdf");
   const QCommandLineOption screenshot("screenshot", "Show the window, save a picture of it to PNG and quit (for tests).",
                                       "PNG");
+  const QCommandLineOption automation("automation", "Start invisibly as an automation server for a client.");
+  const QCommandLineOption embedding("embedding", "Start invisibly as a document server for a container.");
+  const QCommandLineOption busName("bus-name", "The name to own on the D-Bus session bus as a server.", "NAME");
+  const QCommandLineOption client("client", "The unique bus name of the client that started the server.",
+                                  "UNIQUE-NAME");
   parser.addOption(print);
   parser.addOption(printTo);
   parser.addOption(screenshot);
+  parser.addOption(automation);
+  parser.addOption(embedding);
+  parser.addOption(busName);
+  parser.addOption(client);
   if (!parser.parse(QCoreApplication::arguments())) {
     std::fprintf(stderr, "tracemont: %s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
     return 2;
@@ -82,10 +99,23 @@ int main(int argc, char** argv) {
   }
 
   CMainDoc document;
+  if (parser.isSet(automation) || parser.isSet(embedding)) {
+    // Nothing is shown; the clients decide what the program does and when
+    // it ends.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ServerOptions options;
+    options.busName = parser.value(busName);
+    options.creator = parser.value(client);
+    return RunAutomationServer(document, folder, options);
+  }
   if (parser.isSet(print) || parser.isSet(printTo)) {
     if (files.isEmpty()) return Fail("--print and --print-to need a FILE");
     return PrintRun(document, files.first(), parser.value(printTo));
   }
+
+  // Registration: automation clients find the program that serves
+  // "Tracemont.Document" through this record.
+  WriteRegistration(QLatin1String(bus::kProgId), QCoreApplication::applicationFilePath());
 
   AppSettings settings;
   CMainFrame frame(document, settings, folder);
