@@ -126,7 +126,8 @@ QDBusMessage DocumentObject::GetIDsOfNames(const QDBusMessage& message) const {
 
 QDBusMessage DocumentObject::Invoke(const QDBusMessage& message) {
   if (message.signature() != QLatin1String("iqa(qv)"))
-    return Error(message, kInvalidArgs, QStringLiteral("Invoke takes (i dispid, q kind, a(qv) args)"));
+    return Error(message, kInvalidArgs,
+                 QStringLiteral("Invoke takes (i dispid, q kind, a(qv) args), not (%1)").arg(message.signature()));
   const QList<QVariant> parts = message.arguments();
   const int dispid = parts.at(0).toInt();
   const auto kind = parts.at(1).value<quint16>();

@@ -51,7 +51,7 @@ std::optional<int> DispatchProxy::GetIDsOfNames(const QString& name, QString* er
 
 CallResult DispatchProxy::Invoke(int dispid, std::uint16_t kind, const std::vector<Variant>& args) {
   QDBusMessage call = Message(bus::kInvoke);
-  call << dispid << static_cast<quint16>(kind) << QVariant::fromValue(ToWire(args));
+  call << dispid << QVariant::fromValue<quint16>(kind) << QVariant::fromValue(ToWire(args));
   const QDBusMessage reply = bus_.call(call, QDBus::Block, timeoutMs_);
   if (reply.type() == QDBusMessage::ErrorMessage) return Failure(reply.errorName(), reply.errorMessage());
   const QList<QVariant> parts = reply.arguments();

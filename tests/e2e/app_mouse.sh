@@ -10,6 +10,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 export XDG_RUNTIME_DIR="$out"
 export XDG_CONFIG_HOME="$out/config"  # default window size and bars
+export XDG_DATA_HOME="$out/data"  # and its automation registration
 unset QT_QPA_PLATFORM
 source "$src/tests/e2e/lib/checks.bash"
 

@@ -9,6 +9,7 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 export XDG_RUNTIME_DIR="$out"
 export XDG_CONFIG_HOME="$out/config"  # no settings of the user's: the default window
+export XDG_DATA_HOME="$out/data"  # its automation registration too
 unset QT_QPA_PLATFORM
 source "$src/tests/e2e/lib/checks.bash"
 

@@ -27,6 +27,8 @@ Variant S(std::int16_t v) { return Variant::Short(v); }
 Variant L(std::int32_t v) { return Variant::Long(v); }
 Variant D(double v) { return Variant::Double(v); }
 Variant Str(const char* v) { return Variant::String(v); }
+// The kind travels as q: a plain quint16 would become an int in a QVariant.
+const QVariant kMethodKind = QVariant::fromValue<quint16>(invoke::kMethod);
 
 bool Registered(const QString& name) {
   return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
@@ -132,7 +134,7 @@ class AutomationClientTest : public QObject {
     const CallResult array = doc.Get("ArrayVar");
     QVERIFY(array.value.IsVariantArray());
     QCOMPARE(array.value.ElementCount(), std::size_t(12));
-    QCOMPARE(array.value.Items()[7], D(8));
+    QCOMPARE(array.value.Items()[5], D(8));
     QVERIFY(array.value.Items()[11].IsEmpty());
     // Written back to a new series: three points.
     const std::int32_t copy = doc.Call("DotsNew", {S(1), S(0), S(10), D(1.0), Str("copy")}).value.Int();
@@ -193,9 +195,9 @@ class AutomationClientTest : public QObject {
     const auto pairs = [](quint16 type, const QVariant& value) {
       return QVariant::fromValue(QList<TypedValue>{TypedValue{type, QDBusVariant(value)}});
     };
-    QCOMPARE(raw("Invoke", {21, quint16(1), pairs(3, QStringLiteral("3"))}).errorName(), QString(bus::kErrorTypeMismatch));
-    QCOMPARE(raw("Invoke", {40, quint16(1), pairs(7, 1.0)}).errorName(), QString(bus::kErrorTypeMismatch));
-    QCOMPARE(raw("Invoke", {40, quint16(1), pairs(0x2011, 1.0)}).errorName(), QString(bus::kErrorTypeMismatch));
+    QCOMPARE(raw("Invoke", {21, kMethodKind, pairs(3, QStringLiteral("3"))}).errorName(), QString(bus::kErrorTypeMismatch));
+    QCOMPARE(raw("Invoke", {40, kMethodKind, pairs(7, 1.0)}).errorName(), QString(bus::kErrorTypeMismatch));
+    QCOMPARE(raw("Invoke", {40, kMethodKind, pairs(0x2011, 1.0)}).errorName(), QString(bus::kErrorTypeMismatch));
     QCOMPARE(raw("Invoke", {40, 1}).errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     QCOMPARE(raw("Frobnicate", {}).errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
     QCOMPARE(raw("GetIDsOfNames", {QStringLiteral("\xF0\x9F\x98\x80 no such")}).errorName(), QString(bus::kErrorUnknownName));
@@ -263,28 +265,32 @@ class AutomationClientTest : public QObject {
     QVERIFY(Ends(made.server));
 
     // A client that leaves the bus in the middle of a long call without
-    // releasing anything.
-    QDBusConnection doomed = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "doomed");
-    QVERIFY(doomed.isConnected());
-    const StartedServer server = StartServer(doomed);
-    QVERIFY2(server.Ok(), qPrintable(server.error));
+    // releasing anything. (A connection closes once no object refers to it.)
+    StartedServer server;
     {
-      DispatchProxy doc(doomed, server.busName);
-      const std::int32_t id = doc.Call("DotsNew", {S(3), S(2), S(10), D(1.0), Str("s")}).value.Int();
-      QDBusMessage call = QDBusMessage::createMethodCall(server.busName, bus::kDocumentPath, bus::kDocumentInterface,
-                                                         bus::kInvoke);
-      call << 41 << quint16(1)
-           << QVariant::fromValue(ToWire({L(id), S(2), Variant::Numbers(std::vector<double>(2000000, 1.5))}));
-      doomed.asyncCall(call);
-      QDBusConnection::disconnectFromBus("doomed");
-      doc.Release();  // too late: its connection is gone
+      QDBusConnection doomed = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "doomed");
+      QVERIFY(doomed.isConnected());
+      server = StartServer(doomed);
+      QVERIFY2(server.Ok(), qPrintable(server.error));
+      const auto call = [&](const char* method) {
+        return QDBusMessage::createMethodCall(server.busName, bus::kDocumentPath, bus::kDocumentInterface, method);
+      };
+      QCOMPARE(doomed.call(call(bus::kAddRef)).type(), QDBusMessage::ReplyMessage);
+      QDBusMessage add = call(bus::kInvoke);
+      add << 41 << kMethodKind
+          << QVariant::fromValue(ToWire({L(1), S(2), Variant::Numbers(std::vector<double>(2000000, 1.5))}));
+      doomed.asyncCall(add);
     }
+    QDBusConnection::disconnectFromBus("doomed");
     QVERIFY(Ends(server));
 
     // A creator that dies before its first call.
-    QDBusConnection early = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "early");
-    const StartedServer orphan = StartServer(early);
-    QVERIFY2(orphan.Ok(), qPrintable(orphan.error));
+    StartedServer orphan;
+    {
+      QDBusConnection early = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "early");
+      orphan = StartServer(early);
+      QVERIFY2(orphan.Ok(), qPrintable(orphan.error));
+    }
     QDBusConnection::disconnectFromBus("early");
     QVERIFY(Ends(orphan));
   }

@@ -12,11 +12,16 @@ export TRACEMONT_SERVER="$bin/tracemont"
 export QT_QPA_PLATFORM=offscreen
 source "$src/tests/e2e/lib/checks.bash"
 
-python3 -c "import dbus" 2>/dev/null || fatal "python3-dbus is missing (scripts/deps installs it)"
-dbus-run-session -- python3 "$src/tests/e2e/automation_python.py" "$src/clients/python" ||
+# Debian's python3 carries python3-dbus; another python3 first on PATH may not.
+python=""
+for candidate in python3 /usr/bin/python3; do
+  if "$candidate" -c "import dbus" 2>/dev/null; then python="$candidate"; break; fi
+done
+[ -n "$python" ] || fatal "no python3 with python3-dbus (scripts/deps installs it)"
+dbus-run-session -- "$python" "$src/tests/e2e/automation_python.py" "$src/clients/python" ||
   fail "the module's checks"
 
-example=$(dbus-run-session -- python3 "$src/clients/python/example.py" 2>&1) || fail "example: $example"
+example=$(dbus-run-session -- "$python" "$src/clients/python/example.py" 2>&1) || fail "example: $example"
 grep -q '^16 points inside "first swing"$' <<<"$example" || fail "example: unexpected output: $example"
 grep -q "^ArrayVar holds 51 elements$" <<<"$example" || fail "example: ArrayVar: $example"
 
