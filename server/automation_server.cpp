@@ -1,5 +1,6 @@
 #include "server/automation_server.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -45,6 +46,12 @@ int RunAutomationServer(CMainDoc& doc, const QString& programFolder, const Serve
   ServerHost host(doc, programFolder, [&clients] { return clients.Count() > 0; });
   DocumentDispatch dispatch(doc, host);
   DocumentObject object(dispatch, clients);
+  // Calls wait while the user is inside a dialog, a menu or a mouse drag of
+  // a window a client showed: those hold objects a call could delete.
+  object.SetBusy([] {
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+           QGuiApplication::mouseButtons() != Qt::NoButton;
+  });
   if (!connection.registerVirtualObject(QLatin1String(bus::kDocumentPath), &object))
     return Fail(QStringLiteral("cannot export %1: %2").arg(QLatin1String(bus::kDocumentPath), connection.lastError().message()));
   QDBusConnectionInterface* daemon = connection.interface();

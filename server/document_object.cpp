@@ -69,6 +69,8 @@ DocumentObject::DocumentObject(DocumentDispatch& dispatch, ClientRegistry& clien
   RegisterTypedValue();
   qDBusRegisterMetaType<MemberRow>();
   qDBusRegisterMetaType<QList<MemberRow>>();
+  retry_.setInterval(20);
+  connect(&retry_, &QTimer::timeout, this, [this] { RunWaiting(); });
 }
 
 // The interface as D-Bus introspection describes it.
@@ -89,6 +91,25 @@ bool DocumentObject::handleMessage(const QDBusMessage& message, const QDBusConne
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
   if (!message.interface().isEmpty() && message.interface() != QLatin1String(bus::kDocumentInterface))
     return false;
+  if (!waiting_.empty() || (busy_ && busy_())) {
+    waiting_.emplace_back(message, connection);
+    retry_.start();
+    return true;
+  }
+  Handle(message, connection);
+  return true;
+}
+
+void DocumentObject::RunWaiting() {
+  while (!waiting_.empty() && !(busy_ && busy_())) {
+    const auto [message, connection] = std::move(waiting_.front());
+    waiting_.pop_front();
+    Handle(message, connection);
+  }
+  if (waiting_.empty()) retry_.stop();
+}
+
+void DocumentObject::Handle(const QDBusMessage& message, const QDBusConnection& connection) {
   const QString member = message.member();
   const QString sender = message.service();
   QDBusMessage reply;
@@ -110,7 +131,6 @@ bool DocumentObject::handleMessage(const QDBusMessage& message, const QDBusConne
                   QStringLiteral("%1 has no method %2").arg(QLatin1String(bus::kDocumentInterface), member));
   }
   connection.send(reply);
-  return true;
 }
 
 QDBusMessage DocumentObject::GetIDsOfNames(const QDBusMessage& message) const {

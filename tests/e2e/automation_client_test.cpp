@@ -15,9 +15,13 @@
 #include <QtTest>
 
 #include "automation/dispatch_codes.h"
+#include "automation/document_dispatch.h"
+#include "model/main_doc.h"
 #include "platform/client/dispatch_proxy.h"
 #include "platform/client/server_registry.h"
 #include "platform/client/typed_value.h"
+#include "server/client_registry.h"
+#include "server/document_object.h"
 
 using namespace tracemont;
 
@@ -309,6 +313,37 @@ class AutomationClientTest : public QObject {
     QVERIFY(Registered(second.server.busName));
     second.object.reset();
     QVERIFY(Ends(second.server));
+  }
+
+  void callsWaitWhileTheUserIsBusy() {
+    // The object in this process, called through a second connection.
+    CMainDoc document;
+    DocumentOnlyHost host(document);
+    DocumentDispatch dispatch(document, host);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ClientRegistry clients(bus);
+    DocumentObject object(dispatch, clients);
+    bool busy = true;
+    object.SetBusy([&busy] { return busy; });
+    QVERIFY(bus.registerVirtualObject("/Busy", &object));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "busy-client");
+    const auto invoke = [&](int id, const std::vector<Variant>& args) {
+      QDBusMessage call = QDBusMessage::createMethodCall(bus.baseService(), "/Busy", bus::kDocumentInterface, bus::kInvoke);
+      call << id << kMethodKind << QVariant::fromValue(ToWire(args));
+      return client.asyncCall(call);
+    };
+    QDBusPendingCall first = invoke(21, {S(3), S(2), S(10), D(1.0), Str("first")});
+    QDBusPendingCall second = invoke(21, {S(3), S(2), S(10), D(1.0), Str("second")});
+    QTest::qWait(200);
+    QVERIFY(!first.isFinished());
+    QVERIFY(document.Series().empty());
+    busy = false;
+    QTRY_VERIFY(second.isFinished());
+    QVERIFY(first.isFinished() && !first.isError());
+    QCOMPARE(document.Series().size(), std::size_t(2));
+    QCOMPARE(document.Series()[0]->name, std::string("first"));  // in the order they came
+    bus.unregisterObject("/Busy");
+    QDBusConnection::disconnectFromBus("busy-client");
   }
 
   void reportsAProgramThatCannotBeFound() {
