@@ -16,18 +16,30 @@ Coerced Overflow() { return {hr::kOverflow, {}}; }
 // anything else.
 std::optional<double> NumberOf(const Variant& v) {
   switch (v.BaseType()) {
-    case vt::kEmpty: return 0.0;
-    case vt::kShort: case vt::kLong: case vt::kBool: case vt::kByte:
+    case vt::kEmpty:
+      return 0.0;
+    case vt::kShort:
+    case vt::kLong:
+    case vt::kBool:
+    case vt::kByte:
       return static_cast<double>(v.Int());
-    case vt::kDouble: return v.Real();
-    default: return std::nullopt;
+    case vt::kDouble:
+      return v.Real();
+    default:
+      return std::nullopt;
   }
 }
 
 bool IsInteger(const Variant& v) {
   switch (v.BaseType()) {
-    case vt::kEmpty: case vt::kShort: case vt::kLong: case vt::kBool: case vt::kByte: return true;
-    default: return false;
+    case vt::kEmpty:
+    case vt::kShort:
+    case vt::kLong:
+    case vt::kBool:
+    case vt::kByte:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -43,9 +55,12 @@ Coerced ToInteger(const Variant& v, std::uint16_t to, std::int64_t lo, std::int6
   }
   if (!n) return Overflow();
   switch (to) {
-    case vt::kShort: return {hr::kOk, Variant::Short(static_cast<std::int16_t>(*n))};
-    case vt::kByte: return {hr::kOk, Variant::Byte(static_cast<std::uint8_t>(*n))};
-    default: return {hr::kOk, Variant::Long(static_cast<std::int32_t>(*n))};
+    case vt::kShort:
+      return {hr::kOk, Variant::Short(static_cast<std::int16_t>(*n))};
+    case vt::kByte:
+      return {hr::kOk, Variant::Byte(static_cast<std::uint8_t>(*n))};
+    default:
+      return {hr::kOk, Variant::Long(static_cast<std::int32_t>(*n))};
   }
 }
 
@@ -71,11 +86,14 @@ Coerced ChangeType(const Variant& from, std::uint16_t to) {
   const Variant v = Unwrapped(from);
   if (v.IsArray() || v.IsNested()) return Mismatch();
   switch (to) {
-    case vt::kShort: return ToInteger(v, to, std::numeric_limits<std::int16_t>::min(),
-                                      std::numeric_limits<std::int16_t>::max());
-    case vt::kLong: return ToInteger(v, to, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max());
-    case vt::kByte: return ToInteger(v, to, 0, 255);
+    case vt::kShort:
+      return ToInteger(v, to, std::numeric_limits<std::int16_t>::min(),
+                       std::numeric_limits<std::int16_t>::max());
+    case vt::kLong:
+      return ToInteger(v, to, std::numeric_limits<std::int32_t>::min(),
+                       std::numeric_limits<std::int32_t>::max());
+    case vt::kByte:
+      return ToInteger(v, to, 0, 255);
     case vt::kDouble: {
       const std::optional<double> d = NumberOf(v);
       if (!d) return Mismatch();
@@ -88,14 +106,22 @@ Coerced ChangeType(const Variant& from, std::uint16_t to) {
     }
     case vt::kString:
       switch (v.BaseType()) {
-        case vt::kString: return {hr::kOk, Variant::String(ValidUtf8(v.Text()))};
-        case vt::kEmpty: return {hr::kOk, Variant::String({})};
-        case vt::kDouble: return {hr::kOk, Variant::String(StrFormat("%.15g", v.Real()))};
-        case vt::kShort: case vt::kLong: case vt::kBool: case vt::kByte:
+        case vt::kString:
+          return {hr::kOk, Variant::String(ValidUtf8(v.Text()))};
+        case vt::kEmpty:
+          return {hr::kOk, Variant::String({})};
+        case vt::kDouble:
+          return {hr::kOk, Variant::String(StrFormat("%.15g", v.Real()))};
+        case vt::kShort:
+        case vt::kLong:
+        case vt::kBool:
+        case vt::kByte:
           return {hr::kOk, Variant::String(std::to_string(v.Int()))};
-        default: return Mismatch();
+        default:
+          return Mismatch();
       }
-    default: return Mismatch();
+    default:
+      return Mismatch();
   }
 }
 

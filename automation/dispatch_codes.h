@@ -18,13 +18,14 @@ constexpr std::uint16_t kPropertyPutRef = 8;  // taken as a put
 // result return; the others are the dispatch's own refusals.
 namespace hr {
 constexpr std::uint32_t kOk = 0;
-constexpr std::uint32_t kFalse = 1;                 // no object with that id, or nothing to return
-constexpr std::uint32_t kPointer = 0x80004003;      // a required pointer argument is missing
-constexpr std::uint32_t kInvalidArg = 0x80070057;   // an argument has the wrong form
+constexpr std::uint32_t kFalse = 1;                // no object with that id, or nothing to return
+constexpr std::uint32_t kPointer = 0x80004003;     // a required pointer argument is missing
+constexpr std::uint32_t kInvalidArg = 0x80070057;  // an argument has the wrong form
 constexpr std::uint32_t kMemberNotFound = 0x80020003;
 constexpr std::uint32_t kTypeMismatch = 0x80020005;
 constexpr std::uint32_t kUnknownName = 0x80020006;
-constexpr std::uint32_t kException = 0x80020009;    // the member raised an error (its text says which)
+constexpr std::uint32_t kException =
+    0x80020009;  // the member raised an error (its text says which)
 constexpr std::uint32_t kOverflow = 0x8002000A;
 constexpr std::uint32_t kBadParamCount = 0x8002000E;
 

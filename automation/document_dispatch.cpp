@@ -77,16 +77,26 @@ class SavePromptOff {
 
 std::string ResultText(std::uint32_t code) {
   switch (code) {
-    case hr::kOk: return "The operation completed successfully.";
-    case hr::kMemberNotFound: return "Member not found.";
-    case hr::kTypeMismatch: return "Type mismatch.";
-    case hr::kUnknownName: return "Unknown name.";
-    case hr::kOverflow: return "Out of present range.";
-    case hr::kBadParamCount: return "Invalid number of parameters.";
-    case hr::kException: return "Exception occurred.";
-    case hr::kPointer: return "Invalid pointer.";
-    case hr::kInvalidArg: return "The parameter is incorrect.";
-    default: return "Error.";
+    case hr::kOk:
+      return "The operation completed successfully.";
+    case hr::kMemberNotFound:
+      return "Member not found.";
+    case hr::kTypeMismatch:
+      return "Type mismatch.";
+    case hr::kUnknownName:
+      return "Unknown name.";
+    case hr::kOverflow:
+      return "Out of present range.";
+    case hr::kBadParamCount:
+      return "Invalid number of parameters.";
+    case hr::kException:
+      return "Exception occurred.";
+    case hr::kPointer:
+      return "Invalid pointer.";
+    case hr::kInvalidArg:
+      return "The parameter is incorrect.";
+    default:
+      return "Error.";
   }
 }
 
@@ -101,7 +111,8 @@ class DocumentDispatch::Arguments {
  public:
   // Converts `args` for the parameters; on failure the refusal names the
   // argument at fault.
-  static std::optional<Arguments> Convert(const MemberInfo& member, std::span<const std::uint16_t> params,
+  static std::optional<Arguments> Convert(const MemberInfo& member,
+                                          std::span<const std::uint16_t> params,
                                           std::vector<Variant>& args, InvokeResult& refusal) {
     Arguments out;
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -109,10 +120,10 @@ class DocumentDispatch::Arguments {
       Variant& arg = args[i];
       const int position = static_cast<int>(i);
       const auto fault = [&](std::uint32_t code, const std::string& why) {
-        refusal = Refusal(code,
-                          "Argument " + std::to_string(i + 1) + " of " + std::string(member.name) +
-                              ": " + why,
-                          position);
+        refusal = Refusal(
+            code,
+            "Argument " + std::to_string(i + 1) + " of " + std::string(member.name) + ": " + why,
+            position);
       };
       out.missing_.push_back(arg.IsEmpty() && !arg.IsByRef());
       if (vt::IsByRef(type)) {
@@ -123,7 +134,8 @@ class DocumentDispatch::Arguments {
           // A by-reference variant holding the value the member works on.
           while (target->IsNested() && !target->Items().empty()) target = &target->Inner();
           if (pointee != vt::kVariant && target->BaseType() != pointee) {
-            fault(hr::kTypeMismatch, TypeName(type) + " expected, " + Describe(*target) + " given.");
+            fault(hr::kTypeMismatch,
+                  TypeName(type) + " expected, " + Describe(*target) + " given.");
             return std::nullopt;
           }
         } else if (!arg.IsEmpty()) {
@@ -168,9 +180,11 @@ class DocumentDispatch::Arguments {
   std::vector<bool> missing_;
 };
 
-InvokeResult DocumentDispatch::Invoke(int memberId, std::uint16_t kind, std::vector<Variant>& args) {
+InvokeResult DocumentDispatch::Invoke(int memberId, std::uint16_t kind,
+                                      std::vector<Variant>& args) {
   const MemberInfo* member = FindMember(memberId);
-  if (!member) return Refusal(hr::kMemberNotFound, "No member has the id " + std::to_string(memberId) + ".");
+  if (!member)
+    return Refusal(hr::kMemberNotFound, "No member has the id " + std::to_string(memberId) + ".");
   const bool method = (kind & invoke::kMethod) && member->IsMethod();
   const bool get = (kind & invoke::kPropertyGet) && !member->IsMethod();
   const bool put = (kind & (invoke::kPropertyPut | invoke::kPropertyPutRef)) && !member->IsMethod();
@@ -179,9 +193,11 @@ InvokeResult DocumentDispatch::Invoke(int memberId, std::uint16_t kind, std::vec
   if (method) {
     if (args.size() != member->paramCount)
       return Refusal(hr::kBadParamCount, name + " takes " + std::to_string(member->paramCount) +
-                                             " argument(s), " + std::to_string(args.size()) + " given.");
+                                             " argument(s), " + std::to_string(args.size()) +
+                                             " given.");
     InvokeResult refusal;
-    std::optional<Arguments> converted = Arguments::Convert(*member, member->Params(), args, refusal);
+    std::optional<Arguments> converted =
+        Arguments::Convert(*member, member->Params(), args, refusal);
     if (!converted) return refusal;
     InvokeResult r;
     r.value = Call(*member, *converted);
@@ -230,27 +246,48 @@ Variant DocumentDispatch::Get(const MemberInfo& member) {
   const DocumentData& d = doc_.Data();
   const CPlotEdit& e = d.editor;
   switch (member.id) {
-    case id::kCurrentDotsId: return Id(doc_.CurrentSeries());
-    case id::kAxeXname: return Variant::String(d.axisX.name);
-    case id::kAxeXunit: return Variant::String(d.axisX.unit);
-    case id::kAxeXstart: return Variant::Double(d.axisX.scale.b);
-    case id::kAxeXscale: return Variant::Double(d.axisX.scale.k);
-    case id::kAxeYname: return Variant::String(d.axisY.name);
-    case id::kAxeYunit: return Variant::String(d.axisY.unit);
-    case id::kAxeYstart: return Variant::Double(d.axisY.scale.b);
-    case id::kAxeYscale: return Variant::Double(d.axisY.scale.k);
-    case id::kDocTitle: return Variant::String(d.title);
-    case id::kDocComment: return Variant::String(d.comment);
-    case id::kDocWidth: return Variant::Long(d.pageWidth);
-    case id::kDocHeight: return Variant::Long(d.pageHeight);
-    case id::kVisible: return Variant::Bool(host_.Visible());
-    case id::kDocPictIs: return Variant::Bool(e.pictureShown != 0);
-    case id::kDocPictCentered: return Variant::Bool(e.pictureCentred != 0);
-    case id::kDocPictFileName: return Variant::String(e.pictureFile);
-    case id::kDocPictStretch: return Variant::Bool(e.pictureStretched != 0);
-    case id::kArrayId: return Variant::Long(doc_.arrayId);
-    case id::kArrayVar: return ArrayVar();
-    default: return {};
+    case id::kCurrentDotsId:
+      return Id(doc_.CurrentSeries());
+    case id::kAxeXname:
+      return Variant::String(d.axisX.name);
+    case id::kAxeXunit:
+      return Variant::String(d.axisX.unit);
+    case id::kAxeXstart:
+      return Variant::Double(d.axisX.scale.b);
+    case id::kAxeXscale:
+      return Variant::Double(d.axisX.scale.k);
+    case id::kAxeYname:
+      return Variant::String(d.axisY.name);
+    case id::kAxeYunit:
+      return Variant::String(d.axisY.unit);
+    case id::kAxeYstart:
+      return Variant::Double(d.axisY.scale.b);
+    case id::kAxeYscale:
+      return Variant::Double(d.axisY.scale.k);
+    case id::kDocTitle:
+      return Variant::String(d.title);
+    case id::kDocComment:
+      return Variant::String(d.comment);
+    case id::kDocWidth:
+      return Variant::Long(d.pageWidth);
+    case id::kDocHeight:
+      return Variant::Long(d.pageHeight);
+    case id::kVisible:
+      return Variant::Bool(host_.Visible());
+    case id::kDocPictIs:
+      return Variant::Bool(e.pictureShown != 0);
+    case id::kDocPictCentered:
+      return Variant::Bool(e.pictureCentred != 0);
+    case id::kDocPictFileName:
+      return Variant::String(e.pictureFile);
+    case id::kDocPictStretch:
+      return Variant::Bool(e.pictureStretched != 0);
+    case id::kArrayId:
+      return Variant::Long(doc_.arrayId);
+    case id::kArrayVar:
+      return ArrayVar();
+    default:
+      return {};
   }
 }
 
@@ -275,30 +312,65 @@ void DocumentDispatch::Put(const MemberInfo& member, const Arguments& args) {
     doc_.Changed();
   };
   switch (member.id) {
-    case id::kAxeXname: setText(d.axisX.name); break;
-    case id::kAxeXunit: setText(d.axisX.unit); break;
-    case id::kAxeXstart: setScale(d.axisX.scale, &CAxeScale::b); break;
-    case id::kAxeXscale: setScale(d.axisX.scale, &CAxeScale::k); break;
-    case id::kAxeYname: setText(d.axisY.name); break;
-    case id::kAxeYunit: setText(d.axisY.unit); break;
-    case id::kAxeYstart: setScale(d.axisY.scale, &CAxeScale::b); break;
-    case id::kAxeYscale: setScale(d.axisY.scale, &CAxeScale::k); break;
-    case id::kDocTitle: setText(d.title); break;
-    case id::kDocComment: setText(d.comment); break;
+    case id::kAxeXname:
+      setText(d.axisX.name);
+      break;
+    case id::kAxeXunit:
+      setText(d.axisX.unit);
+      break;
+    case id::kAxeXstart:
+      setScale(d.axisX.scale, &CAxeScale::b);
+      break;
+    case id::kAxeXscale:
+      setScale(d.axisX.scale, &CAxeScale::k);
+      break;
+    case id::kAxeYname:
+      setText(d.axisY.name);
+      break;
+    case id::kAxeYunit:
+      setText(d.axisY.unit);
+      break;
+    case id::kAxeYstart:
+      setScale(d.axisY.scale, &CAxeScale::b);
+      break;
+    case id::kAxeYscale:
+      setScale(d.axisY.scale, &CAxeScale::k);
+      break;
+    case id::kDocTitle:
+      setText(d.title);
+      break;
+    case id::kDocComment:
+      setText(d.comment);
+      break;
     case id::kDocWidth:
       doc_.ApplyPageSize(std::clamp(args.Long(0), kMinDocWidth, kMaxDocWidth), d.pageHeight);
       break;
     case id::kDocHeight:
       doc_.ApplyPageSize(d.pageWidth, std::clamp(args.Long(0), kMinDocHeight, kMaxDocHeight));
       break;
-    case id::kVisible: host_.SetVisible(args.Bool(0)); break;
-    case id::kDocPictIs: setPicture(e.pictureShown); break;
-    case id::kDocPictCentered: setPicture(e.pictureCentred); break;
-    case id::kDocPictStretch: setPicture(e.pictureStretched); break;
-    case id::kDocPictFileName: setText(e.pictureFile); break;
-    case id::kArrayId: doc_.arrayId = args.Long(0); break;
-    case id::kArrayVar: SetArrayVar(args.Value(0)); break;
-    default: break;
+    case id::kVisible:
+      host_.SetVisible(args.Bool(0));
+      break;
+    case id::kDocPictIs:
+      setPicture(e.pictureShown);
+      break;
+    case id::kDocPictCentered:
+      setPicture(e.pictureCentred);
+      break;
+    case id::kDocPictStretch:
+      setPicture(e.pictureStretched);
+      break;
+    case id::kDocPictFileName:
+      setText(e.pictureFile);
+      break;
+    case id::kArrayId:
+      doc_.arrayId = args.Long(0);
+      break;
+    case id::kArrayVar:
+      SetArrayVar(args.Value(0));
+      break;
+    default:
+      break;
   }
 }
 
@@ -321,8 +393,8 @@ void DocumentDispatch::SetArrayVar(const Variant& value) {
   // The upper bound says how many points there are; a bound that claims
   // more elements than the array holds reads only those it holds.
   const auto claimed = static_cast<std::uint64_t>(value.UpperBound() / 3);
-  const std::size_t n = static_cast<std::size_t>(
-      std::min<std::uint64_t>(claimed, value.Items().size() / 3));
+  const std::size_t n =
+      static_cast<std::size_t>(std::min<std::uint64_t>(claimed, value.Items().size() / 3));
   std::vector<DotValue> points;
   points.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -367,7 +439,8 @@ Variant DocumentDispatch::Call(const MemberInfo& member, Arguments& a) {
   };
   const auto selected = [&](double DotValue::*field) {
     const std::int32_t i = a.Long(0);
-    if (i < 0 || static_cast<std::size_t>(i) >= doc_.selectedPoints.size()) return Variant::Double(0.0);
+    if (i < 0 || static_cast<std::size_t>(i) >= doc_.selectedPoints.size())
+      return Variant::Double(0.0);
     return Variant::Double(doc_.selectedPoints[static_cast<std::size_t>(i)].*field);
   };
   const auto nameOf = [&](std::size_t i) {
@@ -380,7 +453,9 @@ Variant DocumentDispatch::Call(const MemberInfo& member, Arguments& a) {
                               a.Short(2), a.Real(3)};
       return Id(doc_.NewSeries({}, style, source::kAutomation, nameOf(4), false));
     }
-    case id::kDocUpdate: doc_.Changed(); return {};
+    case id::kDocUpdate:
+      doc_.Changed();
+      return {};
     case id::kAppInit: {
       {
         SavePromptOff quiet(doc_);
@@ -390,17 +465,23 @@ Variant DocumentDispatch::Call(const MemberInfo& member, Arguments& a) {
       return {};
     }
     case id::kDotsAddPoint:
-      return seriesStatus([&](CPlotDot& s) { s.AddValue(DotValue(a.Real(1), a.Real(2), a.Real(3))); });
+      return seriesStatus(
+          [&](CPlotDot& s) { s.AddValue(DotValue(a.Real(1), a.Real(2), a.Real(3))); });
     case id::kDotsColorNumGet:
-      return read([](const CPlotDot& s) { return Variant::Short(static_cast<std::int16_t>(s.ColourIndex())); });
+      return read([](const CPlotDot& s) {
+        return Variant::Short(static_cast<std::int16_t>(s.ColourIndex()));
+      });
     case id::kDotsColorNumSet:
       return restyle([&](CPlotDot& s) { s.SetColourCommand(ColourCommandOfIndex(a.Short(1))); });
     case id::kDotsShapeGet:
-      return read([](const CPlotDot& s) { return Variant::Short(static_cast<std::int16_t>(s.ShapeIndex())); });
+      return read([](const CPlotDot& s) {
+        return Variant::Short(static_cast<std::int16_t>(s.ShapeIndex()));
+      });
     case id::kDotsShapeSet:
       return restyle([&](CPlotDot& s) { s.SetShape(ShapeCommandOfIndex(a.Short(1))); });
     case id::kDotsWidthGet:
-      return read([](const CPlotDot& s) { return Variant::Short(static_cast<std::int16_t>(s.size)); });
+      return read(
+          [](const CPlotDot& s) { return Variant::Short(static_cast<std::int16_t>(s.size)); });
     case id::kDotsWidthSet:
       return restyle([&](CPlotDot& s) { s.ChangeSize(a.Short(1), s.aspect); });
     case id::kDotsAspectGet:
@@ -413,15 +494,18 @@ Variant DocumentDispatch::Call(const MemberInfo& member, Arguments& a) {
       return seriesStatus([&](CPlotDot& s) { doc_.RenameObject(s, a.Text(1)); });
     case id::kDotsShowLine:
       return restyle([&](CPlotDot& s) { s.SetConnect(a.Short(1) > 0); });
-    case id::kSelectedGetStart: return Variant::Long(SelectedGetStart());
+    case id::kSelectedGetStart:
+      return Variant::Long(SelectedGetStart());
     case id::kSelectedGetStop: {
       const auto held = static_cast<std::int32_t>(doc_.selectedPoints.size());
       doc_.selectedPoints.clear();
       return Variant::Long(held);
     }
-    case id::kSelectedGetDot: return Status(SelectedGetDot(a.Ref(0), a.Ref(1), a.Ref(2)));
+    case id::kSelectedGetDot:
+      return Status(SelectedGetDot(a.Ref(0), a.Ref(1), a.Ref(2)));
     case id::kDotsColor:
-      return Variant::Long(static_cast<std::int32_t>(LineColourOfCommand(ColourCommandOfIndex(a.Short(0)))));
+      return Variant::Long(
+          static_cast<std::int32_t>(LineColourOfCommand(ColourCommandOfIndex(a.Short(0)))));
     case id::kDotsUpdate: {
       CPlotDot* series = Series(a.Long(0));
       if (!series || series->PointCount() == 0) return Status(hr::kFalse);
@@ -430,17 +514,23 @@ Variant DocumentDispatch::Call(const MemberInfo& member, Arguments& a) {
       doc_.ObjectChanged(*series);
       return Status(hr::kOk);
     }
-    case id::kDotsAddPoints: return Status(DotsAddPoints(a.Long(0), a.Short(1), a.Value(2)));
-    case id::kSelectedGetDots: return Status(SelectedGetDots(a.Short(0), a.Ref(1)));
-    case id::kSelectedGetX: return selected(&DotValue::x);
-    case id::kSelectedGetY: return selected(&DotValue::y);
-    case id::kSelectedGetZ: return selected(&DotValue::z);
+    case id::kDotsAddPoints:
+      return Status(DotsAddPoints(a.Long(0), a.Short(1), a.Value(2)));
+    case id::kSelectedGetDots:
+      return Status(SelectedGetDots(a.Short(0), a.Ref(1)));
+    case id::kSelectedGetX:
+      return selected(&DotValue::x);
+    case id::kSelectedGetY:
+      return selected(&DotValue::y);
+    case id::kSelectedGetZ:
+      return selected(&DotValue::z);
     case id::kAppQuit:
       // The program ends without asking to save; the question stays off.
       doc_.savePrompt = 0;
       host_.Quit();
       return {};
-    case id::kOpenDocumentFile: return Status(OpenDocumentFile(a.Text(0)));
+    case id::kOpenDocumentFile:
+      return Status(OpenDocumentFile(a.Text(0)));
     case id::kDotsRemove: {
       CPlotDot* series = Series(a.Long(0));
       if (!series) return Status(hr::kFalse);
@@ -464,7 +554,8 @@ Variant DocumentDispatch::Call(const MemberInfo& member, Arguments& a) {
       doc_.Changed();
       return Status(hr::kOk);
     }
-    case id::kClipNewRgn: return Variant::Long(ClipNewRgn(a.Short(0), a.Value(1)));
+    case id::kClipNewRgn:
+      return Variant::Long(ClipNewRgn(a.Short(0), a.Value(1)));
     case id::kClipNameSet: {
       CPlotClip* area = Area(a.Long(0));
       if (!area) return Status(hr::kFalse);
@@ -489,8 +580,10 @@ Variant DocumentDispatch::Call(const MemberInfo& member, Arguments& a) {
     }
     case id::kClipNewEmptyRgn:
       return Id(doc_.NewArea(ColourCommandOfIndex(a.Short(0)), cmd::kIrregularArea));
-    case id::kClipNewRgnDot: return Status(ClipNewRgnDot(a.Long(0), a.Real(1), a.Real(2)));
-    default: return {};
+    case id::kClipNewRgnDot:
+      return Status(ClipNewRgnDot(a.Long(0), a.Real(1), a.Real(2)));
+    default:
+      return {};
   }
 }
 
@@ -501,7 +594,8 @@ std::int32_t DocumentDispatch::SelectedGetStart() {
   for (const auto& series : doc_.Series()) {
     if (!series->visible) continue;
     for (std::size_t i = 0; i < series->Selection().size(); ++i)
-      if (const auto v = series->GetValue(static_cast<int>(i), true)) buffer.emplace_back(v->x, v->y, v->z);
+      if (const auto v = series->GetValue(static_cast<int>(i), true))
+        buffer.emplace_back(v->x, v->y, v->z);
   }
   return static_cast<std::int32_t>(std::min<std::size_t>(buffer.size(), INT32_MAX));
 }
@@ -558,7 +652,8 @@ std::int32_t DocumentDispatch::ClipNewRgn(std::int16_t colour, const Variant& po
   if (pairs < 3) return -2;
   CPlotClip* area = doc_.NewArea(ColourCommandOfIndex(colour), cmd::kIrregularArea);
   if (!area) return -1;
-  for (std::size_t i = 0; i < pairs; ++i) area->AddValue(DotValue(a[2 * i], a[2 * i + 1]), i + 1 == pairs);
+  for (std::size_t i = 0; i < pairs; ++i)
+    area->AddValue(DotValue(a[2 * i], a[2 * i + 1]), i + 1 == pairs);
   doc_.ObjectChanged(*area);
   return static_cast<std::int32_t>(area->id);
 }

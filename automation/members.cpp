@@ -111,7 +111,8 @@ static_assert(IdsArePositions(), "dispatch ids are the positions in the table");
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
   });
 }
 
@@ -133,15 +134,33 @@ std::optional<int> MemberId(std::string_view name) {
 std::string TypeName(std::uint16_t type) {
   std::string name;
   switch (vt::WithoutRef(type)) {
-    case vt::kEmpty: name = "void"; break;
-    case vt::kShort: name = "short"; break;
-    case vt::kLong: name = "long"; break;
-    case vt::kDouble: name = "double"; break;
-    case vt::kString: name = "string"; break;
-    case vt::kBool: name = "BOOL"; break;
-    case vt::kVariant: name = "variant"; break;
-    case vt::kByte: name = "byte"; break;
-    default: name = "type " + std::to_string(vt::WithoutRef(type)); break;
+    case vt::kEmpty:
+      name = "void";
+      break;
+    case vt::kShort:
+      name = "short";
+      break;
+    case vt::kLong:
+      name = "long";
+      break;
+    case vt::kDouble:
+      name = "double";
+      break;
+    case vt::kString:
+      name = "string";
+      break;
+    case vt::kBool:
+      name = "BOOL";
+      break;
+    case vt::kVariant:
+      name = "variant";
+      break;
+    case vt::kByte:
+      name = "byte";
+      break;
+    default:
+      name = "type " + std::to_string(vt::WithoutRef(type));
+      break;
   }
   return vt::IsByRef(type) ? name + "*" : name;
 }

@@ -29,9 +29,9 @@ constexpr std::uint16_t kArray = 0x2000;
 constexpr std::uint16_t kByRef = 0x4000;
 // How clients label an array of doubles: the array tag with the one-byte
 // element type.
-constexpr std::uint16_t kPointArray = kArray | kByte;          // 0x2011
-constexpr std::uint16_t kDoubleArray = kArray | kDouble;       // 0x2005
-constexpr std::uint16_t kVariantArray = kArray | kVariant;     // 0x200C
+constexpr std::uint16_t kPointArray = kArray | kByte;       // 0x2011
+constexpr std::uint16_t kDoubleArray = kArray | kDouble;    // 0x2005
+constexpr std::uint16_t kVariantArray = kArray | kVariant;  // 0x200C
 
 constexpr std::uint16_t WithoutRef(std::uint16_t type) { return type & ~kByRef; }
 constexpr bool IsByRef(std::uint16_t type) { return (type & kByRef) != 0; }

@@ -39,13 +39,15 @@ std::unique_ptr<DispatchProxy> proxy;
 DispatchProxy* Server(benchmark::State& state) {
   static QString error;
   if (!proxy && error.isEmpty()) {
-    if (qEnvironmentVariableIsEmpty("TRACEMONT_SERVER")) qputenv("TRACEMONT_SERVER", TM_BIN_DIR "/tracemont");
+    if (qEnvironmentVariableIsEmpty("TRACEMONT_SERVER"))
+      qputenv("TRACEMONT_SERVER", TM_BIN_DIR "/tracemont");
     CreatedObject made = CreateObject();
     proxy = std::move(made.object);
     error = made.error;
     qAddPostRoutine([] { proxy.reset(); });
   }
-  if (!proxy) state.SkipWithError(qPrintable(error.isEmpty() ? QStringLiteral("no server") : error));
+  if (!proxy)
+    state.SkipWithError(qPrintable(error.isEmpty() ? QStringLiteral("no server") : error));
   return proxy.get();
 }
 
@@ -58,12 +60,16 @@ void AddMillionPoints(benchmark::State& state, Invoke&& call) {
     call(23, invoke::kMethod, std::vector<Variant>{Variant::Short(-1)});  // AppInit(-1)
     const std::int32_t id =
         call(21, invoke::kMethod,
-               std::vector<Variant>{Variant::Short(3), Variant::Short(2), Variant::Short(10), Variant::Double(1.0),
-                                    Variant::String("bench")})
+             std::vector<Variant>{Variant::Short(3), Variant::Short(2), Variant::Short(10),
+                                  Variant::Double(1.0), Variant::String("bench")})
             .Int();
     state.ResumeTiming();
-    const std::int32_t added = call(41, invoke::kMethod, std::vector<Variant>{Variant::Long(id), Variant::Short(2), points}).Int();
-    const std::int32_t updated = call(40, invoke::kMethod, std::vector<Variant>{Variant::Long(id)}).Int();
+    const std::int32_t added =
+        call(41, invoke::kMethod,
+             std::vector<Variant>{Variant::Long(id), Variant::Short(2), points})
+            .Int();
+    const std::int32_t updated =
+        call(40, invoke::kMethod, std::vector<Variant>{Variant::Long(id)}).Int();
     if (added != 0 || updated != 0) state.SkipWithError("DotsAddPoints or DotsUpdate failed");
   }
   state.SetItemsProcessed(state.iterations() * kPoints);
@@ -100,9 +106,9 @@ BENCHMARK(BM_CurrentDotsIdRoundTrip)->Unit(benchmark::kMicrosecond);
 void BM_PeerPingRoundTrip(benchmark::State& state) {
   DispatchProxy* doc = Server(state);
   if (!doc) return;
-  const QDBusMessage ping = QDBusMessage::createMethodCall(doc->BusName(), QStringLiteral("/Document"),
-                                                           QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                           QStringLiteral("Ping"));
+  const QDBusMessage ping = QDBusMessage::createMethodCall(
+      doc->BusName(), QStringLiteral("/Document"), QStringLiteral("org.freedesktop.DBus.Peer"),
+      QStringLiteral("Ping"));
   for (auto _ : state) {
     const QDBusMessage reply = doc->Connection().call(ping);
     if (reply.type() != QDBusMessage::ReplyMessage) state.SkipWithError("no reply to Ping");

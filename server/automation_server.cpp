@@ -30,17 +30,20 @@ constexpr int kQuitDelayMs = 50;
 
 bool IsServerStart(int argc, char** argv) {
   for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], bus::kAutomationSwitch) == 0 || std::strcmp(argv[i], bus::kEmbeddingSwitch) == 0)
+    if (std::strcmp(argv[i], bus::kAutomationSwitch) == 0 ||
+        std::strcmp(argv[i], bus::kEmbeddingSwitch) == 0)
       return true;
   return false;
 }
 
 int RunAutomationServer(CMainDoc& doc, const QString& programFolder, const ServerOptions& options) {
   QDBusConnection connection = QDBusConnection::sessionBus();
-  if (!connection.isConnected()) return Fail(QStringLiteral("no D-Bus session bus: %1").arg(connection.lastError().message()));
-  const QString name = options.busName.isEmpty()
-                           ? QStringLiteral("%1.p%2").arg(QLatin1String(bus::kInstancePrefix)).arg(QCoreApplication::applicationPid())
-                           : options.busName;
+  if (!connection.isConnected())
+    return Fail(QStringLiteral("no D-Bus session bus: %1").arg(connection.lastError().message()));
+  const QString name = options.busName.isEmpty() ? QStringLiteral("%1.p%2")
+                                                       .arg(QLatin1String(bus::kInstancePrefix))
+                                                       .arg(QCoreApplication::applicationPid())
+                                                 : options.busName;
 
   ClientRegistry clients(connection);
   ServerHost host(doc, programFolder, [&clients] { return clients.Count() > 0; });
@@ -53,15 +56,19 @@ int RunAutomationServer(CMainDoc& doc, const QString& programFolder, const Serve
            QGuiApplication::mouseButtons() != Qt::NoButton;
   });
   if (!connection.registerVirtualObject(QLatin1String(bus::kDocumentPath), &object))
-    return Fail(QStringLiteral("cannot export %1: %2").arg(QLatin1String(bus::kDocumentPath), connection.lastError().message()));
+    return Fail(QStringLiteral("cannot export %1: %2")
+                    .arg(QLatin1String(bus::kDocumentPath), connection.lastError().message()));
   QDBusConnectionInterface* daemon = connection.interface();
   const auto owned = daemon->registerService(name, QDBusConnectionInterface::DontQueueService,
                                              QDBusConnectionInterface::DontAllowReplacement);
   if (!owned.isValid() || owned.value() != QDBusConnectionInterface::ServiceRegistered)
     return Fail(QStringLiteral("cannot own the name %1 on the session bus%2")
-                    .arg(name, owned.isValid() ? QStringLiteral(" (taken)") : QStringLiteral(": ") + owned.error().message()));
+                    .arg(name, owned.isValid() ? QStringLiteral(" (taken)")
+                                               : QStringLiteral(": ") + owned.error().message()));
 
-  const auto quit = [] { QTimer::singleShot(kQuitDelayMs, qApp, [] { QCoreApplication::exit(0); }); };
+  const auto quit = [] {
+    QTimer::singleShot(kQuitDelayMs, qApp, [] { QCoreApplication::exit(0); });
+  };
   QObject::connect(&clients, &ClientRegistry::Empty, &host, [&host, quit] {
     if (!host.UserControl()) quit();
   });

@@ -5,8 +5,11 @@
 namespace tracemont {
 
 ClientRegistry::ClientRegistry(QDBusConnection bus, QObject* parent)
-    : QObject(parent), bus_(bus), watcher_(QString(), bus, QDBusServiceWatcher::WatchForUnregistration) {
-  connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& name) { Drop(name); });
+    : QObject(parent),
+      bus_(bus),
+      watcher_(QString(), bus, QDBusServiceWatcher::WatchForUnregistration) {
+  connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+          [this](const QString& name) { Drop(name); });
   grace_.setSingleShot(true);
   connect(&grace_, &QTimer::timeout, this, [this] { GraceOver(); });
 }
@@ -18,7 +21,8 @@ void ClientRegistry::Watch(const QString& name) {
   // leaving: ask the bus once the watch stands.
   QDBusConnectionInterface* daemon = bus_.interface();
   if (daemon && !daemon->isServiceRegistered(name).value())
-    QMetaObject::invokeMethod(this, [this, name] { Drop(name); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, name] { Drop(name); }, Qt::QueuedConnection);
 }
 
 void ClientRegistry::ExpectCreator(const QString& uniqueName, int graceMs) {

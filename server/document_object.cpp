@@ -49,12 +49,18 @@ constexpr char kUnknownMethod[] = "org.freedesktop.DBus.Error.UnknownMethod";
 
 const char* ErrorName(std::uint32_t code) {
   switch (code) {
-    case hr::kMemberNotFound: return bus::kErrorUnknownMember;
-    case hr::kBadParamCount: return bus::kErrorBadArgumentCount;
-    case hr::kTypeMismatch: return bus::kErrorTypeMismatch;
-    case hr::kOverflow: return bus::kErrorOverflow;
-    case hr::kUnknownName: return bus::kErrorUnknownName;
-    default: return bus::kErrorReadOnly;  // the one error a member raises
+    case hr::kMemberNotFound:
+      return bus::kErrorUnknownMember;
+    case hr::kBadParamCount:
+      return bus::kErrorBadArgumentCount;
+    case hr::kTypeMismatch:
+      return bus::kErrorTypeMismatch;
+    case hr::kOverflow:
+      return bus::kErrorOverflow;
+    case hr::kUnknownName:
+      return bus::kErrorUnknownName;
+    default:
+      return bus::kErrorReadOnly;  // the one error a member raises
   }
 }
 
@@ -85,11 +91,14 @@ constexpr char kIntrospection[] = R"xml(<interface name="org.velmora.Tracemont.D
 </interface>
 )xml";
 
-QString DocumentObject::introspect(const QString&) const { return QString::fromLatin1(kIntrospection); }
+QString DocumentObject::introspect(const QString&) const {
+  return QString::fromLatin1(kIntrospection);
+}
 
 bool DocumentObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
-  if (!message.interface().isEmpty() && message.interface() != QLatin1String(bus::kDocumentInterface))
+  if (!message.interface().isEmpty() &&
+      message.interface() != QLatin1String(bus::kDocumentInterface))
     return false;
   if (!waiting_.empty() || (busy_ && busy_())) {
     waiting_.emplace_back(message, connection);
@@ -127,8 +136,9 @@ void DocumentObject::Handle(const QDBusMessage& message, const QDBusConnection& 
   } else if (member == QLatin1String(bus::kRelease)) {
     reply = message.createReply(QVariant::fromValue<quint32>(clients_.Release(sender)));
   } else {
-    reply = Error(message, kUnknownMethod,
-                  QStringLiteral("%1 has no method %2").arg(QLatin1String(bus::kDocumentInterface), member));
+    reply = Error(
+        message, kUnknownMethod,
+        QStringLiteral("%1 has no method %2").arg(QLatin1String(bus::kDocumentInterface), member));
   }
   connection.send(reply);
 }
@@ -147,13 +157,17 @@ QDBusMessage DocumentObject::GetIDsOfNames(const QDBusMessage& message) const {
 QDBusMessage DocumentObject::Invoke(const QDBusMessage& message) {
   if (message.signature() != QLatin1String("iqa(qv)"))
     return Error(message, kInvalidArgs,
-                 QStringLiteral("Invoke takes (i dispid, q kind, a(qv) args), not (%1)").arg(message.signature()));
+                 QStringLiteral("Invoke takes (i dispid, q kind, a(qv) args), not (%1)")
+                     .arg(message.signature()));
   const QList<QVariant> parts = message.arguments();
   const int dispid = parts.at(0).toInt();
   const auto kind = parts.at(1).value<quint16>();
   QString error;
-  std::optional<std::vector<Variant>> args = ListFromWire(parts.at(2).value<QDBusArgument>(), &error);
-  if (!args) return Error(message, bus::kErrorTypeMismatch, QStringLiteral("Type mismatch. Arguments, %1.").arg(error));
+  std::optional<std::vector<Variant>> args =
+      ListFromWire(parts.at(2).value<QDBusArgument>(), &error);
+  if (!args)
+    return Error(message, bus::kErrorTypeMismatch,
+                 QStringLiteral("Type mismatch. Arguments, %1.").arg(error));
 
   const InvokeResult result = dispatch_.Invoke(dispid, kind, *args);
   if (!result.Ok())

@@ -15,7 +15,10 @@ namespace tracemont {
 
 ServerHost::ServerHost(CMainDoc& doc, QString programFolder, std::function<bool()> hasClients,
                        QObject* parent)
-    : QObject(parent), doc_(doc), programFolder_(std::move(programFolder)), hasClients_(std::move(hasClients)) {}
+    : QObject(parent),
+      doc_(doc),
+      programFolder_(std::move(programFolder)),
+      hasClients_(std::move(hasClients)) {}
 
 ServerHost::~ServerHost() {
   if (frame_) frame_->removeEventFilter(this);

@@ -151,30 +151,23 @@ class _ByRef:
 # --- values on the wire -------------------------------------------------------------
 
 
+# Scalar type words and the D-Bus types that carry them.
+_SCALARS = {VT_I2: dbus.Int16, VT_I4: dbus.Int32, VT_R8: dbus.Double, VT_BSTR: dbus.String,
+            VT_BOOL: dbus.Boolean, VT_UI1: dbus.Byte}
+
+
 def _dbus_value(vt, value):
     """The D-Bus value of a type word (its by-reference flag ignored)."""
     base = vt & ~VT_BYREF
-    if base == VT_EMPTY:
-        return dbus.Int32(0)
-    if base == VT_I2:
-        return dbus.Int16(value)
-    if base == VT_I4:
-        return dbus.Int32(value)
-    if base == VT_R8:
-        return dbus.Double(value)
-    if base == VT_BSTR:
-        return dbus.String(value)
-    if base == VT_BOOL:
-        return dbus.Boolean(value)
-    if base == VT_UI1:
-        return dbus.Byte(value)
+    if base in _SCALARS:
+        return _SCALARS[base](value)
     if base == VT_VARIANT:
         return _pair(value, VT_VARIANT)
     if base == VT_VARIANT_ARRAY:
         return dbus.Array([_pair(v, VT_VARIANT) for v in value], signature="(qv)")
     if base & VT_ARRAY:
         return dbus.Array([float(v) for v in value], signature="d")
-    return dbus.Int32(0)
+    return dbus.Int32(0)  # empty, or a type word without a value
 
 
 def _natural_type(value, declared):
@@ -228,14 +221,8 @@ def _python(pair):
     base = vt & ~VT_BYREF
     if base == VT_EMPTY:
         return None
-    if base in (VT_I2, VT_I4, VT_UI1):
-        return int(value)
-    if base == VT_R8:
-        return float(value)
-    if base == VT_BSTR:
-        return str(value)
-    if base == VT_BOOL:
-        return bool(value)
+    if base in _SCALARS:
+        return {VT_R8: float, VT_BSTR: str, VT_BOOL: bool}.get(base, int)(value)
     if base == VT_VARIANT:
         return _python(value)
     if base == VT_VARIANT_ARRAY:

@@ -15,8 +15,10 @@ inline constexpr char kInstancePrefix[] = "org.velmora.Tracemont.Instance";
 
 // Methods of the document interface.
 inline constexpr char kGetIDsOfNames[] = "GetIDsOfNames";  // (s name) -> i dispid
-inline constexpr char kInvoke[] = "Invoke";  // (i dispid, q kind, a(qv) args) -> ((qv) result, a(qv) outs)
-inline constexpr char kGetTypeInfo[] = "GetTypeInfo";  // () -> a(isqqaq): id, name, kinds, type, params
+inline constexpr char kInvoke[] =
+    "Invoke";  // (i dispid, q kind, a(qv) args) -> ((qv) result, a(qv) outs)
+inline constexpr char kGetTypeInfo[] =
+    "GetTypeInfo";                             // () -> a(isqqaq): id, name, kinds, type, params
 inline constexpr char kAddRef[] = "AddRef";    // () -> u references the caller holds
 inline constexpr char kRelease[] = "Release";  // () -> u references the caller still holds
 

@@ -20,8 +20,12 @@ CallResult Failure(const QString& name, const QString& message) {
 
 }  // namespace
 
-DispatchProxy::DispatchProxy(QDBusConnection connection, QString busName, QString path, QString interface)
-    : bus_(std::move(connection)), busName_(std::move(busName)), path_(std::move(path)), interface_(std::move(interface)) {
+DispatchProxy::DispatchProxy(QDBusConnection connection, QString busName, QString path,
+                             QString interface)
+    : bus_(std::move(connection)),
+      busName_(std::move(busName)),
+      path_(std::move(path)),
+      interface_(std::move(interface)) {
   RegisterTypedValue();
   bus_.call(Message(bus::kAddRef), QDBus::Block, timeoutMs_);
 }
@@ -53,10 +57,12 @@ CallResult DispatchProxy::Invoke(int dispid, std::uint16_t kind, const std::vect
   QDBusMessage call = Message(bus::kInvoke);
   call << dispid << QVariant::fromValue<quint16>(kind) << QVariant::fromValue(ToWire(args));
   const QDBusMessage reply = bus_.call(call, QDBus::Block, timeoutMs_);
-  if (reply.type() == QDBusMessage::ErrorMessage) return Failure(reply.errorName(), reply.errorMessage());
+  if (reply.type() == QDBusMessage::ErrorMessage)
+    return Failure(reply.errorName(), reply.errorMessage());
   const QList<QVariant> parts = reply.arguments();
   if (reply.signature() != QLatin1String("(qv)a(qv)") || parts.size() != 2)
-    return Failure(QLatin1String(kBadReply), QStringLiteral("unexpected reply of signature %1").arg(reply.signature()));
+    return Failure(QLatin1String(kBadReply),
+                   QStringLiteral("unexpected reply of signature %1").arg(reply.signature()));
   QString error;
   std::optional<Variant> value = PairFromWire(parts[0].value<QDBusArgument>(), &error);
   if (!value) return Failure(QLatin1String(kBadReply), QStringLiteral("result: %1").arg(error));
@@ -69,12 +75,15 @@ CallResult DispatchProxy::Invoke(int dispid, std::uint16_t kind, const std::vect
   return r;
 }
 
-CallResult DispatchProxy::Invoke(const QString& name, std::uint16_t kind, const std::vector<Variant>& args) {
+CallResult DispatchProxy::Invoke(const QString& name, std::uint16_t kind,
+                                 const std::vector<Variant>& args) {
   auto it = ids_.find(name);
   if (it == ids_.end()) {
     QString error;
     const std::optional<int> id = GetIDsOfNames(name, &error);
-    if (!id) return Failure(error.section(QStringLiteral(": "), 0, 0), error.section(QStringLiteral(": "), 1));
+    if (!id)
+      return Failure(error.section(QStringLiteral(": "), 0, 0),
+                     error.section(QStringLiteral(": "), 1));
     it = ids_.insert(name, *id);
   }
   return Invoke(*it, kind, args);
@@ -82,7 +91,8 @@ CallResult DispatchProxy::Invoke(const QString& name, std::uint16_t kind, const 
 
 std::optional<std::vector<RemoteMember>> DispatchProxy::TypeInfo(QString* error) {
   const QDBusMessage reply = bus_.call(Message(bus::kGetTypeInfo), QDBus::Block, timeoutMs_);
-  if (reply.type() == QDBusMessage::ErrorMessage || reply.signature() != QLatin1String("a(isqqaq)")) {
+  if (reply.type() == QDBusMessage::ErrorMessage ||
+      reply.signature() != QLatin1String("a(isqqaq)")) {
     if (error) *error = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
     return std::nullopt;
   }

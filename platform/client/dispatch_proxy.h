@@ -54,7 +54,8 @@ class DispatchProxy {
  public:
   // Binds the object `path` of the server `busName` on `connection` and takes a
   // reference on it.
-  DispatchProxy(QDBusConnection connection, QString busName, QString path = QLatin1String(bus::kDocumentPath),
+  DispatchProxy(QDBusConnection connection, QString busName,
+                QString path = QLatin1String(bus::kDocumentPath),
                 QString interface = QLatin1String(bus::kDocumentInterface));
   ~DispatchProxy();
   DispatchProxy(const DispatchProxy&) = delete;

@@ -27,7 +27,8 @@ QString ExecOf(const QString& file) {
   QTextStream in(&f);
   while (!in.atEnd()) {
     const QString line = in.readLine().trimmed();
-    if (line.startsWith(QLatin1String(kExecKey))) return line.mid(int(sizeof(kExecKey)) - 1).trimmed();
+    if (line.startsWith(QLatin1String(kExecKey)))
+      return line.mid(int(sizeof(kExecKey)) - 1).trimmed();
   }
   return {};
 }

@@ -33,17 +33,33 @@ TypedValue ToWire(const Variant& v) {
   t.type = v.Type();
   QVariant value;
   switch (v.BaseType()) {
-    case vt::kEmpty: value = QVariant::fromValue<qint32>(0); break;
-    case vt::kShort: value = QVariant::fromValue<qint16>(static_cast<qint16>(v.Int())); break;
-    case vt::kLong: value = QVariant::fromValue<qint32>(v.Int()); break;
-    case vt::kDouble: value = QVariant::fromValue<double>(v.Real()); break;
-    case vt::kString: value = QVariant::fromValue(QString::fromStdString(v.Text())); break;
-    case vt::kBool: value = QVariant::fromValue<bool>(v.Int() != 0); break;
-    case vt::kByte: value = QVariant::fromValue<uchar>(static_cast<uchar>(v.Int())); break;
+    case vt::kEmpty:
+      value = QVariant::fromValue<qint32>(0);
+      break;
+    case vt::kShort:
+      value = QVariant::fromValue<qint16>(static_cast<qint16>(v.Int()));
+      break;
+    case vt::kLong:
+      value = QVariant::fromValue<qint32>(v.Int());
+      break;
+    case vt::kDouble:
+      value = QVariant::fromValue<double>(v.Real());
+      break;
+    case vt::kString:
+      value = QVariant::fromValue(QString::fromStdString(v.Text()));
+      break;
+    case vt::kBool:
+      value = QVariant::fromValue<bool>(v.Int() != 0);
+      break;
+    case vt::kByte:
+      value = QVariant::fromValue<uchar>(static_cast<uchar>(v.Int()));
+      break;
     case vt::kVariant:
       value = QVariant::fromValue(v.Items().empty() ? ToWire(Variant()) : ToWire(v.Inner()));
       break;
-    case vt::kVariantArray: value = QVariant::fromValue(ToWire(v.Items())); break;
+    case vt::kVariantArray:
+      value = QVariant::fromValue(ToWire(v.Items()));
+      break;
     default:
       if (v.IsArray()) {
         const std::vector<double>& n = v.Numbers();
@@ -98,7 +114,8 @@ std::optional<Variant> FromWire(const TypedValue& t, QString* error) {
   };
   const QMetaType type = value.metaType();
   switch (base) {
-    case vt::kEmpty: return done(Variant());
+    case vt::kEmpty:
+      return done(Variant());
     case vt::kShort:
       if (type != QMetaType::fromType<qint16>()) return fail("n");
       return done(Variant::Short(value.value<qint16>()));
@@ -135,9 +152,9 @@ std::optional<Variant> FromWire(const TypedValue& t, QString* error) {
       break;
   }
   const quint16 element = base & ~vt::kArray;
-  const bool numericArray = vt::IsArray(base) &&
-                            (element == vt::kShort || element == vt::kLong || element == vt::kDouble ||
-                             element == vt::kBool || element == vt::kByte);
+  const bool numericArray =
+      vt::IsArray(base) && (element == vt::kShort || element == vt::kLong ||
+                            element == vt::kDouble || element == vt::kBool || element == vt::kByte);
   if (!numericArray) {
     if (error) *error = QStringLiteral("type word %1 is not one of the interface's").arg(t.type);
     return std::nullopt;

@@ -95,12 +95,15 @@ class AutomationClientTest : public QObject {
     QCOMPARE(info->at(40).name, QStringLiteral("DotsAddPoints"));
 
     // By id, then by name.
-    const CallResult made1 = doc.Invoke(21, invoke::kMethod, {S(3), S(2), S(10), D(1.0), Str("by id")});
+    const CallResult made1 =
+        doc.Invoke(21, invoke::kMethod, {S(3), S(2), S(10), D(1.0), Str("by id")});
     QVERIFY2(made1, qPrintable(made1.errorMessage));
     const std::int32_t id = made1.value.Int();
     QVERIFY(id > 0);
     QCOMPARE(doc.Get("CurrentDotsId").value, L(id));
-    QCOMPARE(doc.Call("DOTSADDPOINTS", {L(id), S(2), Variant::Numbers({1, 2, 3, 4, 5, 6, 7})}).value, L(0));
+    QCOMPARE(
+        doc.Call("DOTSADDPOINTS", {L(id), S(2), Variant::Numbers({1, 2, 3, 4, 5, 6, 7})}).value,
+        L(0));
     QCOMPARE(doc.Call("DotsUpdate", {L(id)}).value, L(0));
     const CallResult name = doc.Call("DotsNameGet", {L(id), Str("").ByRef()});
     QCOMPARE(name.value, L(0));
@@ -125,11 +128,13 @@ class AutomationClientTest : public QObject {
     const std::int32_t area = doc.Call("ClipNewRect", {S(1), D(0), D(0), D(10), D(10)}).value.Int();
     QCOMPARE(doc.Call("ClipSelect", {L(area), S(1)}).value, L(0));
     const std::int32_t id = doc.Call("DotsNew", {S(3), S(2), S(10), D(1.0), Str("s")}).value.Int();
-    doc.Call("DotsAddPoints", {L(id), S(3), Variant::Numbers({1, 2, 7, 3, 4, 8, 20, 20, 9, 5, 6, 10})});
+    doc.Call("DotsAddPoints",
+             {L(id), S(3), Variant::Numbers({1, 2, 7, 3, 4, 8, 20, 20, 9, 5, 6, 10})});
     doc.Call("DotsUpdate", {L(id)});
     QCOMPARE(doc.Call("SelectedGetStart", {S(0)}).value, L(3));
 
-    const CallResult dots = doc.Call("SelectedGetDots", {S(2), Variant::Numbers(std::vector<double>(4, 0.0)).ByRef()});
+    const CallResult dots =
+        doc.Call("SelectedGetDots", {S(2), Variant::Numbers(std::vector<double>(4, 0.0)).ByRef()});
     QCOMPARE(dots.value, L(0));
     QCOMPARE(dots.outs[1], Variant::Numbers({1, 2, 3, 4}).ByRef());
     const CallResult empty = doc.Call("SelectedGetDots", {S(2), Variant()});
@@ -141,7 +146,8 @@ class AutomationClientTest : public QObject {
     QCOMPARE(array.value.Items()[5], D(8));
     QVERIFY(array.value.Items()[11].IsEmpty());
     // Written back to a new series: three points.
-    const std::int32_t copy = doc.Call("DotsNew", {S(1), S(0), S(10), D(1.0), Str("copy")}).value.Int();
+    const std::int32_t copy =
+        doc.Call("DotsNew", {S(1), S(0), S(10), D(1.0), Str("copy")}).value.Int();
     QVERIFY(doc.Put("ArrayId", L(copy)));
     QVERIFY(doc.Put("ArrayVar", array.value));
     doc.Call("DotsUpdate", {L(copy)});
@@ -161,9 +167,11 @@ class AutomationClientTest : public QObject {
     const std::int32_t id = doc.Call("DotsNew", {S(3), S(2), S(10), D(1.0), Str("s")}).value.Int();
 
     // Result codes of the members.
-    QCOMPARE(doc.Call("DotsAddPoints", {L(id), S(2), Variant::Numbers({1, 2}, 0, vt::kDoubleArray)}).value,
+    QCOMPARE(doc.Call("DotsAddPoints", {L(id), S(2), Variant::Numbers({1, 2}, 0, vt::kDoubleArray)})
+                 .value,
              L(hr::AsLong(hr::kInvalidArg)));
-    QCOMPARE(doc.Call("DotsAddPoints", {L(id), S(5), Variant::Numbers({1, 2})}).value, L(hr::AsLong(hr::kInvalidArg)));
+    QCOMPARE(doc.Call("DotsAddPoints", {L(id), S(5), Variant::Numbers({1, 2})}).value,
+             L(hr::AsLong(hr::kInvalidArg)));
     QCOMPARE(doc.Call("DotsColorNumSet", {L(id + 1000), S(1)}).value, L(1));
     QCOMPARE(doc.Call("ClipNewRgn", {S(1), Variant::Numbers({0, 0, 1, 1})}).value, L(-2));
 
@@ -192,19 +200,26 @@ class AutomationClientTest : public QObject {
     // wrong signature and an unknown method, sent by hand.
     QDBusConnection bus = QDBusConnection::sessionBus();
     const auto raw = [&](const QString& method, const QVariantList& args) {
-      QDBusMessage call = QDBusMessage::createMethodCall(doc.BusName(), bus::kDocumentPath, bus::kDocumentInterface, method);
+      QDBusMessage call = QDBusMessage::createMethodCall(doc.BusName(), bus::kDocumentPath,
+                                                         bus::kDocumentInterface, method);
       call.setArguments(args);
       return bus.call(call);
     };
     const auto pairs = [](quint16 type, const QVariant& value) {
       return QVariant::fromValue(QList<TypedValue>{TypedValue{type, QDBusVariant(value)}});
     };
-    QCOMPARE(raw("Invoke", {21, kMethodKind, pairs(3, QStringLiteral("3"))}).errorName(), QString(bus::kErrorTypeMismatch));
-    QCOMPARE(raw("Invoke", {40, kMethodKind, pairs(7, 1.0)}).errorName(), QString(bus::kErrorTypeMismatch));
-    QCOMPARE(raw("Invoke", {40, kMethodKind, pairs(0x2011, 1.0)}).errorName(), QString(bus::kErrorTypeMismatch));
-    QCOMPARE(raw("Invoke", {40, 1}).errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
-    QCOMPARE(raw("Frobnicate", {}).errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
-    QCOMPARE(raw("GetIDsOfNames", {QStringLiteral("\xF0\x9F\x98\x80 no such")}).errorName(), QString(bus::kErrorUnknownName));
+    QCOMPARE(raw("Invoke", {21, kMethodKind, pairs(3, QStringLiteral("3"))}).errorName(),
+             QString(bus::kErrorTypeMismatch));
+    QCOMPARE(raw("Invoke", {40, kMethodKind, pairs(7, 1.0)}).errorName(),
+             QString(bus::kErrorTypeMismatch));
+    QCOMPARE(raw("Invoke", {40, kMethodKind, pairs(0x2011, 1.0)}).errorName(),
+             QString(bus::kErrorTypeMismatch));
+    QCOMPARE(raw("Invoke", {40, 1}).errorName(),
+             QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    QCOMPARE(raw("Frobnicate", {}).errorName(),
+             QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    QCOMPARE(raw("GetIDsOfNames", {QStringLiteral("\xF0\x9F\x98\x80 no such")}).errorName(),
+             QString(bus::kErrorUnknownName));
 
     // Still serving.
     QCOMPARE(doc.Get("CurrentDotsId").value, L(id));
@@ -224,10 +239,12 @@ class AutomationClientTest : public QObject {
     const QString file = home_.path() + "/curve.png";
     QVERIFY(picture.save(file));
 
-    QCOMPARE(doc.Call("DotsFromPict", {S(3), S(10), Str("traced")}).value, L(-1));  // no picture, no area
+    QCOMPARE(doc.Call("DotsFromPict", {S(3), S(10), Str("traced")}).value,
+             L(-1));  // no picture, no area
     QVERIFY(doc.Put("DocPictFileName", Variant::String(file.toStdString())));
     QVERIFY(doc.Put("DocPictIs", Variant::Bool(true)));
-    const std::int32_t area = doc.Call("ClipNewRect", {S(1), D(0), D(0), D(100), D(100)}).value.Int();
+    const std::int32_t area =
+        doc.Call("ClipNewRect", {S(1), D(0), D(0), D(100), D(100)}).value.Int();
     QCOMPARE(doc.Call("ClipSelect", {L(area), S(1)}).value, L(0));
     const std::int32_t id = doc.Call("DotsFromPict", {S(3), S(10), Str("traced")}).value.Int();
     QVERIFY(id > 0);
@@ -241,7 +258,9 @@ class AutomationClientTest : public QObject {
     DispatchProxy& doc = *made.object;
     QCOMPARE(doc.Get("Visible").value, Variant::Bool(false));
     QCOMPARE(doc.Call("OpenDocumentFile", {Str("/no/such/file.tmr")}).value, L(1));
-    QCOMPARE(doc.Call("OpenDocumentFile", {Variant::String(TM_SOURCE_DIR "/examples/demo.tmr")}).value, L(0));
+    QCOMPARE(
+        doc.Call("OpenDocumentFile", {Variant::String(TM_SOURCE_DIR "/examples/demo.tmr")}).value,
+        L(0));
     QVERIFY(doc.Call("SelectedGetStart", {S(0)}));
     QVERIFY(doc.Put("Visible", Variant::Bool(true)));
     QCOMPARE(doc.Get("Visible").value, Variant::Bool(true));
@@ -257,7 +276,8 @@ class AutomationClientTest : public QObject {
     // ... until someone ends it.
     DispatchProxy again(QDBusConnection::sessionBus(), made.server.busName);
     const CallResult quit = again.Call("AppQuit");
-    QVERIFY2(quit || quit.errorName == "org.freedesktop.DBus.Error.NoReply", qPrintable(quit.errorMessage));
+    QVERIFY2(quit || quit.errorName == "org.freedesktop.DBus.Error.NoReply",
+             qPrintable(quit.errorMessage));
     again.Release();
     QVERIFY(Ends(made.server));
   }
@@ -277,12 +297,14 @@ class AutomationClientTest : public QObject {
       server = StartServer(doomed);
       QVERIFY2(server.Ok(), qPrintable(server.error));
       const auto call = [&](const char* method) {
-        return QDBusMessage::createMethodCall(server.busName, bus::kDocumentPath, bus::kDocumentInterface, method);
+        return QDBusMessage::createMethodCall(server.busName, bus::kDocumentPath,
+                                              bus::kDocumentInterface, method);
       };
       QCOMPARE(doomed.call(call(bus::kAddRef)).type(), QDBusMessage::ReplyMessage);
       QDBusMessage add = call(bus::kInvoke);
       add << 41 << kMethodKind
-          << QVariant::fromValue(ToWire({L(1), S(2), Variant::Numbers(std::vector<double>(2000000, 1.5))}));
+          << QVariant::fromValue(
+                 ToWire({L(1), S(2), Variant::Numbers(std::vector<double>(2000000, 1.5))}));
       doomed.asyncCall(add);
     }
     QDBusConnection::disconnectFromBus("doomed");
@@ -326,9 +348,11 @@ class AutomationClientTest : public QObject {
     bool busy = true;
     object.SetBusy([&busy] { return busy; });
     QVERIFY(bus.registerVirtualObject("/Busy", &object));
-    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "busy-client");
+    QDBusConnection client =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, "busy-client");
     const auto invoke = [&](int id, const std::vector<Variant>& args) {
-      QDBusMessage call = QDBusMessage::createMethodCall(bus.baseService(), "/Busy", bus::kDocumentInterface, bus::kInvoke);
+      QDBusMessage call = QDBusMessage::createMethodCall(bus.baseService(), "/Busy",
+                                                         bus::kDocumentInterface, bus::kInvoke);
       call << id << kMethodKind << QVariant::fromValue(ToWire(args));
       return client.asyncCall(call);
     };

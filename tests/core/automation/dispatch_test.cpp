@@ -70,7 +70,11 @@ TEST(ChangeType, ConvertsAsTheDispatchMachineryDoes) {
       {D(0.25), vt::kString, hr::kOk, Str("0.25")},
       {Points({1, 2}), vt::kDouble, hr::kTypeMismatch, {}},
       {Variant::Nested(S(9)).ByRef(), vt::kLong, hr::kOk, L(9)},
-      {Str("a\xFF" "b"), vt::kString, hr::kOk, Str("a\xEF\xBF\xBD" "b")},  // invalid byte replaced
+      {Str("a\xFF"
+           "b"),
+       vt::kString, hr::kOk,
+       Str("a\xEF\xBF\xBD"
+           "b")},  // invalid byte replaced
   };
   for (const Case& c : cases) {
     const Coerced r = ChangeType(c.from, c.to);
@@ -110,7 +114,8 @@ class RecordingHost : public DocumentOnlyHost {
 
 class Dispatch : public ::testing::Test {
  protected:
-  InvokeResult Run(std::string_view name, std::vector<Variant>& args, std::uint16_t kind = invoke::kMethod) {
+  InvokeResult Run(std::string_view name, std::vector<Variant>& args,
+                   std::uint16_t kind = invoke::kMethod) {
     const std::optional<int> id = MemberId(name);
     EXPECT_TRUE(id) << name;
     return dispatch.Invoke(id.value_or(0), kind, args);
@@ -137,14 +142,18 @@ class Dispatch : public ::testing::Test {
   std::int32_t NewSeries(std::int16_t colour = 3) {
     return Call("DotsNew", {S(colour), S(2), S(10), D(1.0), Str("series")}).Int();
   }
-  const CPlotDot& SeriesOf(std::int32_t id) { return *doc.FindById(doc.Series(), static_cast<std::uint32_t>(id)); }
+  const CPlotDot& SeriesOf(std::int32_t id) {
+    return *doc.FindById(doc.Series(), static_cast<std::uint32_t>(id));
+  }
   // A selected rectangle (0, 0)-(10, 10) and a series with four points, three
   // of them inside.
   std::int32_t SelectThreePoints() {
     const std::int32_t area = Call("ClipNewRect", {S(1), D(0), D(0), D(10), D(10)}).Int();
     EXPECT_EQ(Status("ClipSelect", {L(area), S(1)}), hr::kOk);
     const std::int32_t series = NewSeries();
-    EXPECT_EQ(Status("DotsAddPoints", {L(series), S(3), Points({1, 2, 7, 3, 4, 8, 20, 20, 9, 5, 6, 10})}), hr::kOk);
+    EXPECT_EQ(
+        Status("DotsAddPoints", {L(series), S(3), Points({1, 2, 7, 3, 4, 8, 20, 20, 9, 5, 6, 10})}),
+        hr::kOk);
     EXPECT_EQ(Status("DotsUpdate", {L(series)}), hr::kOk);
     return series;
   }
@@ -159,7 +168,8 @@ TEST_F(Dispatch, RefusesUnknownIdsWrongKindsCountsAndTypes) {
   EXPECT_EQ(dispatch.Invoke(0, invoke::kMethod, none).code, hr::kMemberNotFound);
   EXPECT_EQ(dispatch.Invoke(57, invoke::kPropertyGet, none).code, hr::kMemberNotFound);
   EXPECT_EQ(dispatch.Invoke(-3, invoke::kMethod, none).code, hr::kMemberNotFound);
-  EXPECT_EQ(Run("DocUpdate", none, invoke::kPropertyGet).code, hr::kMemberNotFound);  // a method read as a property
+  EXPECT_EQ(Run("DocUpdate", none, invoke::kPropertyGet).code,
+            hr::kMemberNotFound);  // a method read as a property
   EXPECT_EQ(Run("DocTitle", none, invoke::kMethod).code, hr::kMemberNotFound);
   EXPECT_EQ(Run("DocTitle", none, 0).code, hr::kMemberNotFound);
 
@@ -231,7 +241,8 @@ TEST_F(Dispatch, DotsAddPointsReadsPairsOrTriplesOfAPointArray) {
   EXPECT_EQ(Status("DotsAddPoints", {L(id), S(2), Points({0, 0}).ByRef()}), hr::kOk);
   EXPECT_EQ(s.PointCount(), 5);
 
-  EXPECT_EQ(Status("DotsAddPoints", {L(id), S(2), Variant::Numbers({1, 2}, 0, vt::kDoubleArray)}), hr::kInvalidArg);
+  EXPECT_EQ(Status("DotsAddPoints", {L(id), S(2), Variant::Numbers({1, 2}, 0, vt::kDoubleArray)}),
+            hr::kInvalidArg);
   EXPECT_EQ(Status("DotsAddPoints", {L(id), S(4), Points({1, 2, 3, 4})}), hr::kInvalidArg);
   EXPECT_EQ(Status("DotsAddPoints", {L(id), S(2), D(1.0)}), hr::kInvalidArg);
   EXPECT_EQ(Status("DotsAddPoints", {L(id + 100), S(2), Points({1, 2})}), hr::kFalse);
@@ -383,10 +394,12 @@ TEST_F(Dispatch, ArrayVarReadsTheBufferAndWritesPointsToTheObjectOfArrayId) {
   // To an area: only more than three points, the last finishing it.
   const std::int32_t area = Call("ClipNewEmptyRgn", {S(0)}).Int();
   Put("ArrayId", L(area));
-  Put("ArrayVar", Variant::Items({D(0), D(0), D(0), D(5), D(0), D(0), D(5), D(5), D(0), Variant()}));
+  Put("ArrayVar",
+      Variant::Items({D(0), D(0), D(0), D(5), D(0), D(0), D(5), D(5), D(0), Variant()}));
   const CPlotClip& a = *doc.FindById(doc.Areas(), static_cast<std::uint32_t>(area));
   EXPECT_EQ(a.PointCount(), 0);
-  Put("ArrayVar", Variant::Items({D(0), D(0), D(0), D(5), D(0), D(0), D(5), D(5), D(0), D(0), D(5), D(0), Variant()}));
+  Put("ArrayVar", Variant::Items({D(0), D(0), D(0), D(5), D(0), D(0), D(5), D(5), D(0), D(0), D(5),
+                                  D(0), Variant()}));
   EXPECT_EQ(a.PointCount(), 4);
   EXPECT_EQ(a.inProgress, 0);
 }
@@ -399,7 +412,8 @@ TEST_F(Dispatch, AreasFromRectanglesOutlinesAndSinglePoints) {
   EXPECT_EQ(r->ColourCommand(), cmd::kGreenPoints);
   EXPECT_EQ(r->inProgress, 0);
 
-  EXPECT_EQ(Call("ClipNewRgn", {S(1), Variant::Numbers({0, 0, 5, 0, 5, 5}, 0, vt::kDoubleArray)}), L(-3));
+  EXPECT_EQ(Call("ClipNewRgn", {S(1), Variant::Numbers({0, 0, 5, 0, 5, 5}, 0, vt::kDoubleArray)}),
+            L(-3));
   EXPECT_EQ(Call("ClipNewRgn", {S(1), Points({0, 0, 5, 0, 5})}), L(-2));
   const std::int32_t rgn = Call("ClipNewRgn", {S(1), Points({0, 0, 5, 0, 5, 5})}).Int();
   ASSERT_GT(rgn, rect);
