@@ -19,6 +19,9 @@ struct ServerOptions {
   // How long a server waits for its creator's, or without one for any
   // client's, first call.
   int graceMs = 60000;
+  // Started with --embedding (for a container) rather than --automation;
+  // both serve the same document object.
+  bool embedding = false;
 };
 
 // Whether the command line asks for a server start (either switch), read

@@ -370,6 +370,8 @@ class Document:
             object.__setattr__(self, name, value)
             return
         member = self._member(name)
+        if member.type == VT_VARIANT and isinstance(value, (list, tuple)):
+            value = VariantArray(value)  # ArrayVar takes an array of variants, as it reads
         self._invoke(member.id, PROPERTY_PUT, [_pair(value, member.type)])
 
     def __dir__(self):

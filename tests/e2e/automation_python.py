@@ -86,8 +86,13 @@ with tracemont.Document() as doc:
     check("dots", (tracemont.S_OK, [0.0, 0.0, 0.0, 1.0, 1.0, 1.0]),
           doc.SelectedGetDots(3, tracemont.ByRef([9.0] * 6)))
     check("ArrayVar", [0.0, 0.0, 0.0, 1.0, 1.0, 1.0, None, None, None], doc.ArrayVar)
+    copy = doc.DotsNew(2, 0, 20, 1.0, "copy")
+    doc.ArrayId = copy
+    doc.ArrayVar = doc.ArrayVar  # read back as written: two points
+    doc.DotsUpdate(copy)
+    check("ArrayVar written", 4, doc.SelectedGetStart(0))
     check("last dot", (tracemont.S_OK, 1.0, 1.0, 1.0), doc.SelectedGetDot())
-    check("stop", 1, doc.SelectedGetStop(0))
+    check("stop", 3, doc.SelectedGetStop(0))
     server = doc.process
 check("released", True, gone(doc.bus_name, server))
 

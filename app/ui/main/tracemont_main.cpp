@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     ServerOptions options;
     options.busName = parser.value(busName);
     options.creator = parser.value(client);
+    options.embedding = parser.isSet(embedding);
     return RunAutomationServer(document, folder, options);
   }
   if (parser.isSet(print) || parser.isSet(printTo)) {
