@@ -73,6 +73,62 @@ class SavePromptOff {
   std::int32_t was_;
 };
 
+// The text a string property reads and writes; null for other members.
+std::string* TextOf(DocumentData& d, int member) {
+  switch (member) {
+    case id::kAxeXname:
+      return &d.axisX.name;
+    case id::kAxeXunit:
+      return &d.axisX.unit;
+    case id::kAxeYname:
+      return &d.axisY.name;
+    case id::kAxeYunit:
+      return &d.axisY.unit;
+    case id::kDocTitle:
+      return &d.title;
+    case id::kDocComment:
+      return &d.comment;
+    case id::kDocPictFileName:
+      return &d.editor.pictureFile;
+    default:
+      return nullptr;
+  }
+}
+
+// The scale and its field (start b or factor k) of an axis property.
+struct ScaleField {
+  CAxeScale* scale;
+  double CAxeScale::*field;
+};
+std::optional<ScaleField> ScaleOf(DocumentData& d, int member) {
+  switch (member) {
+    case id::kAxeXstart:
+      return ScaleField{&d.axisX.scale, &CAxeScale::b};
+    case id::kAxeXscale:
+      return ScaleField{&d.axisX.scale, &CAxeScale::k};
+    case id::kAxeYstart:
+      return ScaleField{&d.axisY.scale, &CAxeScale::b};
+    case id::kAxeYscale:
+      return ScaleField{&d.axisY.scale, &CAxeScale::k};
+    default:
+      return std::nullopt;
+  }
+}
+
+// The background picture flag of a BOOL property (not Visible).
+std::int32_t* PictureFlagOf(DocumentData& d, int member) {
+  switch (member) {
+    case id::kDocPictIs:
+      return &d.editor.pictureShown;
+    case id::kDocPictCentered:
+      return &d.editor.pictureCentred;
+    case id::kDocPictStretch:
+      return &d.editor.pictureStretched;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 std::string ResultText(std::uint32_t code) {
@@ -243,45 +299,19 @@ CPlotClip* DocumentDispatch::Area(std::int32_t areaId) const {
 // --- properties ----------------------------------------------------------------------
 
 Variant DocumentDispatch::Get(const MemberInfo& member) {
-  const DocumentData& d = doc_.Data();
-  const CPlotEdit& e = d.editor;
+  DocumentData& d = doc_.Data();
+  if (const std::string* text = TextOf(d, member.id)) return Variant::String(*text);
+  if (const auto scale = ScaleOf(d, member.id)) return Variant::Double(scale->scale->*scale->field);
+  if (const std::int32_t* flag = PictureFlagOf(d, member.id)) return Variant::Bool(*flag != 0);
   switch (member.id) {
     case id::kCurrentDotsId:
       return Id(doc_.CurrentSeries());
-    case id::kAxeXname:
-      return Variant::String(d.axisX.name);
-    case id::kAxeXunit:
-      return Variant::String(d.axisX.unit);
-    case id::kAxeXstart:
-      return Variant::Double(d.axisX.scale.b);
-    case id::kAxeXscale:
-      return Variant::Double(d.axisX.scale.k);
-    case id::kAxeYname:
-      return Variant::String(d.axisY.name);
-    case id::kAxeYunit:
-      return Variant::String(d.axisY.unit);
-    case id::kAxeYstart:
-      return Variant::Double(d.axisY.scale.b);
-    case id::kAxeYscale:
-      return Variant::Double(d.axisY.scale.k);
-    case id::kDocTitle:
-      return Variant::String(d.title);
-    case id::kDocComment:
-      return Variant::String(d.comment);
     case id::kDocWidth:
       return Variant::Long(d.pageWidth);
     case id::kDocHeight:
       return Variant::Long(d.pageHeight);
     case id::kVisible:
       return Variant::Bool(host_.Visible());
-    case id::kDocPictIs:
-      return Variant::Bool(e.pictureShown != 0);
-    case id::kDocPictCentered:
-      return Variant::Bool(e.pictureCentred != 0);
-    case id::kDocPictFileName:
-      return Variant::String(e.pictureFile);
-    case id::kDocPictStretch:
-      return Variant::Bool(e.pictureStretched != 0);
     case id::kArrayId:
       return Variant::Long(doc_.arrayId);
     case id::kArrayVar:
@@ -293,55 +323,28 @@ Variant DocumentDispatch::Get(const MemberInfo& member) {
 
 void DocumentDispatch::Put(const MemberInfo& member, const Arguments& args) {
   DocumentData& d = doc_.Data();
-  CPlotEdit& e = d.editor;
-  // A null string (an empty argument) leaves a text as it is.
-  const auto setText = [&](std::string& text) {
+  if (std::string* text = TextOf(d, member.id)) {
+    // A null string (an empty argument) leaves the text as it is.
     if (args.Missing(0)) return;
-    text = args.Text(0);
+    *text = args.Text(0);
     doc_.Changed();
-  };
-  const auto setScale = [&](CAxeScale& scale, double CAxeScale::*field) {
-    scale.*field = args.Real(0);
+    return;
+  }
+  if (const auto scale = ScaleOf(d, member.id)) {
+    scale->scale->*scale->field = args.Real(0);
     // Logarithmic: a start of 0 takes the scale factor; at least 1e-8.
-    scale.Normalise();
-    doc_.Data().histo.recomputeNeeded = true;
+    scale->scale->Normalise();
+    d.histo.recomputeNeeded = true;
     doc_.ChangedWithOutlines();
-  };
-  const auto setPicture = [&](std::int32_t& flag) {
-    flag = args.Bool(0) ? 1 : 0;
+    return;
+  }
+  if (std::int32_t* flag = PictureFlagOf(d, member.id)) {
+    // The picture follows its settings when the views repaint.
+    *flag = args.Bool(0) ? 1 : 0;
     doc_.Changed();
-  };
+    return;
+  }
   switch (member.id) {
-    case id::kAxeXname:
-      setText(d.axisX.name);
-      break;
-    case id::kAxeXunit:
-      setText(d.axisX.unit);
-      break;
-    case id::kAxeXstart:
-      setScale(d.axisX.scale, &CAxeScale::b);
-      break;
-    case id::kAxeXscale:
-      setScale(d.axisX.scale, &CAxeScale::k);
-      break;
-    case id::kAxeYname:
-      setText(d.axisY.name);
-      break;
-    case id::kAxeYunit:
-      setText(d.axisY.unit);
-      break;
-    case id::kAxeYstart:
-      setScale(d.axisY.scale, &CAxeScale::b);
-      break;
-    case id::kAxeYscale:
-      setScale(d.axisY.scale, &CAxeScale::k);
-      break;
-    case id::kDocTitle:
-      setText(d.title);
-      break;
-    case id::kDocComment:
-      setText(d.comment);
-      break;
     case id::kDocWidth:
       doc_.ApplyPageSize(std::clamp(args.Long(0), kMinDocWidth, kMaxDocWidth), d.pageHeight);
       break;
@@ -350,18 +353,6 @@ void DocumentDispatch::Put(const MemberInfo& member, const Arguments& args) {
       break;
     case id::kVisible:
       host_.SetVisible(args.Bool(0));
-      break;
-    case id::kDocPictIs:
-      setPicture(e.pictureShown);
-      break;
-    case id::kDocPictCentered:
-      setPicture(e.pictureCentred);
-      break;
-    case id::kDocPictStretch:
-      setPicture(e.pictureStretched);
-      break;
-    case id::kDocPictFileName:
-      setText(e.pictureFile);
       break;
     case id::kArrayId:
       doc_.arrayId = args.Long(0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace tracemont {
 namespace {
@@ -132,36 +133,14 @@ std::optional<int> MemberId(std::string_view name) {
 }
 
 std::string TypeName(std::uint16_t type) {
-  std::string name;
-  switch (vt::WithoutRef(type)) {
-    case vt::kEmpty:
-      name = "void";
-      break;
-    case vt::kShort:
-      name = "short";
-      break;
-    case vt::kLong:
-      name = "long";
-      break;
-    case vt::kDouble:
-      name = "double";
-      break;
-    case vt::kString:
-      name = "string";
-      break;
-    case vt::kBool:
-      name = "BOOL";
-      break;
-    case vt::kVariant:
-      name = "variant";
-      break;
-    case vt::kByte:
-      name = "byte";
-      break;
-    default:
-      name = "type " + std::to_string(vt::WithoutRef(type));
-      break;
-  }
+  static constexpr std::pair<std::uint16_t, const char*> kNames[] = {
+      {vt::kEmpty, "void"},      {vt::kShort, "short"},   {vt::kLong, "long"},
+      {vt::kDouble, "double"},   {vt::kString, "string"}, {vt::kBool, "BOOL"},
+      {vt::kVariant, "variant"}, {vt::kByte, "byte"}};
+  const std::uint16_t base = vt::WithoutRef(type);
+  std::string name = "type " + std::to_string(base);
+  for (const auto& [t, n] : kNames)
+    if (t == base) name = n;
   return vt::IsByRef(type) ? name + "*" : name;
 }
 
