@@ -505,7 +505,8 @@ class InformationTool final : public ToolHandler {
     if (density_ && !DrawingAllowed(ctx.doc)) {
       CPlotClip* area = ctx.doc.NewRangeArea(at, ctx.settings.colour);
       if (!area) return std::nullopt;
-      ctx.doc.Changed();
+      // An area changes no point: the grids need no recomputation.
+      ctx.doc.ObjectChanged(*area);
       return area->Bounds().Inflated(kAreaMargin, kAreaMargin);
     }
     return OpenInformation(ctx, at);

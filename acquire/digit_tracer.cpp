@@ -7,15 +7,6 @@
 
 namespace tracemont {
 
-PixelBuffer PixelBuffer::Filled(int width, int height, Colour colour) {
-  PixelBuffer buffer;
-  if (width <= 0 || height <= 0) return buffer;
-  buffer.width = width;
-  buffer.height = height;
-  buffer.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), colour);
-  return buffer;
-}
-
 bool ColourClass::Accepts(Colour colour) const {
   const int channel[3] = {RedOf(colour), GreenOf(colour), BlueOf(colour)};
   for (int i = 0; i < 3; ++i)

@@ -9,25 +9,9 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "base/pixel_buffer.h"
 
 namespace tracemont {
-
-// A picture as 0x00BBGGRR pixels, row by row from the top-left corner.
-struct PixelBuffer {
-  int width = 0;
-  int height = 0;
-  std::vector<Colour> pixels;  // width x height values
-
-  // A white buffer of the given size (negative sizes give an empty buffer).
-  static PixelBuffer Filled(int width, int height, Colour colour = Rgb(255, 255, 255));
-  bool IsEmpty() const { return width <= 0 || height <= 0; }
-  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
-  // The pixel at (x, y); the caller checks Contains.
-  Colour At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  void Set(int x, int y, Colour c) {
-    if (Contains(x, y)) pixels[static_cast<std::size_t>(y) * width + x] = c;
-  }
-};
 
 // A rectangle of pixels by its edges (y grows downwards). Whether the right
 // and bottom edges belong to it is said where it is used.

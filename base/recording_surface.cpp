@@ -9,6 +9,52 @@ Point RecordingSurface::ToDevice(Point plot) const {
   return {plot.x * ppi_ / 100, -plot.y * ppi_ / 100};
 }
 
+void RecordingSurface::KeepPixels(Colour background) {
+  const Point a = ToDevice({clip_.left, clip_.top});
+  const Point b = ToDevice({clip_.right, clip_.bottom});
+  pixels_ = PixelBuffer::Filled(b.x - a.x, b.y - a.y, background);
+  pixels_.origin = a;
+  keepPixels_ = true;
+}
+
+std::optional<PixelBuffer> RecordingSurface::ReadPixels(const Rect& area) {
+  if (!keepPixels_) return std::nullopt;
+  const Rect n = area.Normalized();
+  const Point a = ToDevice({n.left, n.top});
+  const Point b = ToDevice({n.right, n.bottom});
+  const int left = std::max(a.x, pixels_.origin.x);
+  const int top = std::max(a.y, pixels_.origin.y);
+  const int right = std::min(b.x, pixels_.origin.x + pixels_.width);
+  const int bottom = std::min(b.y, pixels_.origin.y + pixels_.height);
+  if (right <= left || bottom <= top) return std::nullopt;
+  PixelBuffer copy = PixelBuffer::Filled(right - left, bottom - top);
+  copy.origin = {left, top};
+  for (int y = 0; y < copy.height; ++y)
+    for (int x = 0; x < copy.width; ++x)
+      copy.At(x, y) = pixels_.At(left - pixels_.origin.x + x, top - pixels_.origin.y + y);
+  return copy;
+}
+
+void RecordingSurface::WritePixels(const PixelBuffer& buffer) {
+  if (!keepPixels_) return;
+  for (int y = 0; y < buffer.height; ++y) {
+    const int py = buffer.origin.y + y - pixels_.origin.y;
+    if (py < 0 || py >= pixels_.height) continue;
+    for (int x = 0; x < buffer.width; ++x) {
+      const int px = buffer.origin.x + x - pixels_.origin.x;
+      if (px >= 0 && px < pixels_.width) pixels_.At(px, py) = buffer.At(x, y);
+    }
+  }
+}
+
+Colour RecordingSurface::PixelAt(Point plot) const {
+  const Point d = ToDevice(plot);
+  const int x = d.x - pixels_.origin.x;
+  const int y = d.y - pixels_.origin.y;
+  if (x < 0 || y < 0 || x >= pixels_.width || y >= pixels_.height) return 0xFFFFFFFF;
+  return pixels_.At(x, y);
+}
+
 RecordedOp& RecordingSurface::Record(RecordedOp::Kind kind) {
   RecordedOp op{};
   op.kind = kind;

@@ -50,6 +50,18 @@ class RecordingSurface : public Surface {
   void GradientTriangle(const GradientVertex& a, const GradientVertex& b,
                         const GradientVertex& c) override;
   void DrawPicture(const Picture& picture, const Rect& dest) override;
+  bool CanFillGradients() const override { return gradients_; }
+  // Pixels only after KeepPixels: a page of `background` of the clip box's
+  // device size, changed by WritePixels.
+  std::optional<PixelBuffer> ReadPixels(const Rect& area) override;
+  void WritePixels(const PixelBuffer& buffer) override;
+
+  // Tests: whether gradients can be drawn; keep a device picture of the clip box.
+  void SetGradientFill(bool on) { gradients_ = on; }
+  void KeepPixels(Colour background);
+  const PixelBuffer& Pixels() const { return pixels_; }
+  // The kept pixel at a plot position (its device pixel); 0xFFFFFFFF outside.
+  Colour PixelAt(Point plot) const;
 
   const std::vector<RecordedOp>& Ops() const { return ops_; }
   std::size_t Count(RecordedOp::Kind kind) const;
@@ -61,6 +73,9 @@ class RecordingSurface : public Surface {
   Rect clip_;
   bool printer_;
   int ppi_;
+  bool gradients_ = true;
+  bool keepPixels_ = false;
+  PixelBuffer pixels_;
   std::vector<RecordedOp> ops_;
 };
 

@@ -8,6 +8,9 @@
 // (render/, for tests).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +18,7 @@
 
 #include "base/font.h"
 #include "base/geometry.h"
+#include "base/pixel_buffer.h"
 
 namespace tracemont {
 
@@ -125,6 +129,18 @@ class Surface {
   // Gouraud-shaded triangle.
   virtual void GradientTriangle(const GradientVertex& a, const GradientVertex& b,
                                 const GradientVertex& c) = 0;
+  // Fills the rectangle with colours mixed from its four corners (top-left,
+  // top-right, bottom-right, bottom-left). This default draws the two
+  // triangles 0-1-2 and 0-2-3; surfaces that can mix bilinearly do.
+  virtual void GradientRect(const Rect& r, const std::array<Colour, 4>& corners);
+  // Whether the surface can draw gradients at all.
+  virtual bool CanFillGradients() const { return true; }
+  // A copy of the device pixels under `area` (plot units), when the surface
+  // paints into a picture in memory; nothing for printers, files and
+  // surfaces that keep no pixels.
+  virtual std::optional<PixelBuffer> ReadPixels(const Rect& /*area*/) { return std::nullopt; }
+  // Puts pixels read by ReadPixels (and changed) back in their place.
+  virtual void WritePixels(const PixelBuffer& /*buffer*/) {}
   // Draws the picture stretched into the rectangle.
   virtual void DrawPicture(const Picture& picture, const Rect& dest) = 0;
   // Draws the part of the picture at pixels (sx, sy), sw x sh, stretched
@@ -155,6 +171,15 @@ class Surface {
   Colour textBackground_ = Rgb(255, 255, 255);
   bool smooth_ = false;
 };
+
+inline void Surface::GradientRect(const Rect& r, const std::array<Colour, 4>& corners) {
+  const GradientVertex v0{{r.left, r.top}, corners[0]};
+  const GradientVertex v1{{r.right, r.top}, corners[1]};
+  const GradientVertex v2{{r.right, r.bottom}, corners[2]};
+  const GradientVertex v3{{r.left, r.bottom}, corners[3]};
+  GradientTriangle(v0, v1, v2);
+  GradientTriangle(v0, v2, v3);
+}
 
 // Restores pen, brush, font and text settings when it goes out of scope, so a
 // Draw operation leaves the surface as it found it.

@@ -184,13 +184,13 @@ void WriteCell(Json& j, const std::string& key, const CHCell& c) {
   j.EndObject();
 }
 
-void WriteDistribution(Json& j, const CHisto& h) {
+void WriteDistribution(Json& j, const CHistoSettings& h) {
   j.Key("distribution");
   j.BeginObject();
   j.Field("mode", h.mode);
   j.Key("density");
   j.BeginObject();
-  const CHdist& d = h.density;
+  const CHdistSettings& d = h.density;
   WriteCommon(j, d);
   j.Field("quality", d.quality);
   WriteCell(j, "fineCell", d.fine);
@@ -219,7 +219,7 @@ void WriteDistribution(Json& j, const CHisto& h) {
   j.EndObject();
   j.Key("diagram");
   j.BeginObject();
-  const CHstat& g = h.diagram;
+  const CHstatSettings& g = h.diagram;
   WriteCommon(j, g);
   j.Field("symbols", g.symbols);
   WriteCell(j, "cell", g.cell);

@@ -1,5 +1,7 @@
 #include "cli/json.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <tuple>
 
@@ -240,6 +242,13 @@ JsonValue ParseJson(std::string_view text) { return JsonReader(text).ReadDocumen
 
 // A JSON string. Formula texts are byte strings: valid UTF-8 passes through,
 // any other byte is written as the character of the same code.
+std::string JsonNumber(double v) {
+  if (!std::isfinite(v)) return "null";
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, result.ptr);
+}
+
 std::string JsonQuote(std::string_view s) {
   std::string out = "\"";
   for (std::size_t i = 0; i < s.size();) {

@@ -41,4 +41,8 @@ JsonValue ParseJson(std::string_view text);
 // character of the same code, control characters escaped.
 std::string JsonQuote(std::string_view s);
 
+// A JSON number: the shortest text that reads back as `v`; null for NaN and
+// the infinities, which JSON lacks.
+std::string JsonNumber(double v);
+
 }  // namespace tracemont::cli

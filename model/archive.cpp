@@ -565,9 +565,9 @@ CHCell ReadCell(ArchiveReader& r) {
   return c;
 }
 
-void WriteDistribution(ArchiveWriter& w, const CHisto& h) {
+void WriteDistribution(ArchiveWriter& w, const CHistoSettings& h) {
   w.Int(h.mode);
-  const CHdist& d = h.density;
+  const CHdistSettings& d = h.density;
   WriteCommon(w, d);
   w.Int(d.quality);
   WriteCell(w, d.fine);
@@ -587,7 +587,7 @@ void WriteDistribution(ArchiveWriter& w, const CHisto& h) {
   w.Int(d.range.enabled);
   w.Dword(d.range.colour);
 
-  const CHstat& g = h.diagram;
+  const CHstatSettings& g = h.diagram;
   WriteCommon(w, g);
   w.Int(g.symbols);
   WriteCell(w, g.cell);
@@ -596,9 +596,9 @@ void WriteDistribution(ArchiveWriter& w, const CHisto& h) {
   w.Int(g.trendLines);
 }
 
-void ReadDistribution(ArchiveReader& r, CHisto& h) {
+void ReadDistribution(ArchiveReader& r, CHistoSettings& h) {
   h.mode = r.Int();
-  CHdist& d = h.density;
+  CHdistSettings& d = h.density;
   ReadCommon(r, d);
   d.quality = r.Int();
   d.fine = ReadCell(r);
@@ -623,7 +623,7 @@ void ReadDistribution(ArchiveReader& r, CHisto& h) {
   d.range.colour = r.Dword();
   d.DeriveCells();
 
-  CHstat& g = h.diagram;
+  CHstatSettings& g = h.diagram;
   ReadCommon(r, g);
   g.symbols = r.Int();
   g.cell = ReadCell(r);

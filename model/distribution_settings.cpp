@@ -23,7 +23,7 @@ QualityCells CellsOfQuality(int quality) {
   }
 }
 
-void CHdist::DeriveCells() {
+void CHdistSettings::DeriveCells() {
   // The cells are whole hundredths of an inch: 0.0254 cm each.
   const QualityCells cells = CellsOfQuality(quality);
   const double fineCm = ClampSide(cells.fine * 0.0254);
@@ -32,7 +32,49 @@ void CHdist::DeriveCells() {
   coarse = {coarseCm, coarseCm};
 }
 
-void CHstat::ClampCell() {
+bool ToggleDistributionSetting(CHistoSettings& histo, int command) {
+  CHdistSettings& d = histo.density;
+  CHstatSettings& g = histo.diagram;
+  const auto flip = [](std::int32_t& flag) { flag = flag ? 0 : 1; };
+  switch (command) {
+    case cmd::kDensityRanges: flip(d.range.enabled); return true;
+    case cmd::kVectors: d.showMode = d.showMode != 1 ? 1 : 0; return true;
+    case cmd::kPointsColour: flip(d.byColour); return true;
+    case cmd::kSelectOutside: flip(d.selectOutside); return true;
+    case cmd::kGroupCircles: g.symbols = g.symbols == 0 ? 1 : 0; return true;
+    case cmd::kCellNumbers: flip(g.labelMaximum); return true;
+    case cmd::kTrendLines: flip(g.trendLines); return true;
+    default: return false;
+  }
+}
+
+bool DistributionSettingOn(const CHistoSettings& histo, int command) {
+  const CHdistSettings& d = histo.density;
+  const CHstatSettings& g = histo.diagram;
+  switch (command) {
+    case cmd::kDensityRanges: return d.range.enabled != 0;
+    case cmd::kVectors: return d.showMode == 1;
+    case cmd::kPointsColour: return d.byColour != 0;
+    case cmd::kSelectOutside: return d.selectOutside != 0;
+    case cmd::kGroupCircles: return g.symbols != 0;
+    case cmd::kCellNumbers: return g.labelMaximum != 0;
+    case cmd::kTrendLines: return g.trendLines != 0;
+    default: return false;
+  }
+}
+
+int ModeOfSetting(int command) {
+  switch (command) {
+    case cmd::kDensityRanges: case cmd::kVectors: case cmd::kPointsColour: case cmd::kSelectOutside:
+      return distribution::kDensity;
+    case cmd::kGroupCircles: case cmd::kCellNumbers: case cmd::kTrendLines:
+      return distribution::kDiagram;
+    default:
+      return distribution::kNone;
+  }
+}
+
+void CHstatSettings::ClampCell() {
   cell.width = ClampSide(cell.width);
   cell.height = ClampSide(cell.height);
 }

@@ -1,6 +1,7 @@
-// The stored settings of the document's distribution display (`CHisto` with
-// its density `CHdist` and diagram `CHstat`). Only what documents keep lives
-// here; the grids and their drawing are computed by the statistics code.
+// The stored settings of the document's distribution display: the display
+// mode with the density and diagram settings. Only what documents keep lives
+// here; the grids, their drawing and the working state (`CHisto`, `CHdist`,
+// `CHstat` of stats/) are the statistics code's.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,14 @@ namespace cmd {
 constexpr int kDiagram = 32870;
 constexpr int kDistribution = 32871;
 constexpr int kOccupation = 32873;
+// Switches of the drop-down menus of 32871 and 32870.
+constexpr int kDensityRanges = 32890;
+constexpr int kVectors = 32891;
+constexpr int kPointsColour = 32893;
+constexpr int kSelectOutside = 32895;
+constexpr int kGroupCircles = 32896;
+constexpr int kCellNumbers = 32897;
+constexpr int kTrendLines = 32898;
 }  // namespace cmd
 
 // A cell size in centimetres.
@@ -55,24 +64,23 @@ struct QualityCells {
 // 0: 2/4, 1: 3/8, 2: 5/16, 3: 8/24, any other 1/4.
 QualityCells CellsOfQuality(int quality);
 
-struct CHdist : CHbaseSettings {
+struct CHdistSettings : CHbaseSettings {
   std::int32_t quality = 1;      // 0..3
   std::int32_t showMode = 0;     // 0 tones, 1 vectors, 2 gradient tones
   std::int32_t kernelKind = 0;   // 0 normal, 1 uniform, 2 inverse square
   std::int32_t transparent = 0;
-  std::int32_t pictureFilter = 0;  // set from the "Filters" window, not stored
   CHCell fine;
   CHCell coarse;
   std::int32_t selectOutside = 0;
   CMathScale colourScale;  // palette, maximum %, minimum %, logarithmic
   CHSelect range{0, 0.1, 0.13, Rgb(80, 80, 80)};
 
-  CHdist() { DeriveCells(); }
+  CHdistSettings() { DeriveCells(); }
   // Fine and coarse cells from the quality, in cm, clamped to 0.05..1.0.
   void DeriveCells();
 };
 
-struct CHstat : CHbaseSettings {
+struct CHstatSettings : CHbaseSettings {
   std::int32_t symbols = 1;  // 0 none, 1 circle, 2 square
   CHCell cell{1.0, 1.0};
   std::int32_t fixedPosition = 0;
@@ -91,12 +99,22 @@ constexpr int kDensity = 2;
 constexpr int kDiagram = 3;
 }  // namespace distribution
 
-struct CHisto {
+struct CHistoSettings {
   std::int32_t mode = distribution::kNone;
-  CHdist density;
-  CHstat diagram;
+  CHdistSettings density;
+  CHstatSettings diagram;
   // Set by every change of points; cleared by whoever recomputes the grid.
   bool recomputeNeeded = true;
 };
+
+// Inverts the setting of a switch command (32890..32898): range selection,
+// vectors (show mode 1 when it was not 1, else 0), points colour, select
+// outside, circles (symbols 1 when they were 0, else 0), cell numbers, trend
+// lines. False for any other command. Switches change only the drawing.
+bool ToggleDistributionSetting(CHistoSettings& histo, int command);
+// Whether a switch is on (false for any other command).
+bool DistributionSettingOn(const CHistoSettings& histo, int command);
+// The display mode a switch belongs to (2 density, 3 diagram; 0 none).
+int ModeOfSetting(int command);
 
 }  // namespace tracemont

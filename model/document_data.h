@@ -44,7 +44,7 @@ struct DocumentData {
   CPlaneAxe axisX{0};
   CPlaneAxe axisY{1};
   CPlotEdit editor;
-  CHisto histo;
+  CHistoSettings histo;
   CLegend legend;
   std::int32_t inches = 0;          // 0 centimetres, 1 inches
   std::int32_t pageWidth = 1500;    // 0.1 mm

@@ -581,6 +581,16 @@ void CMainDoc::SetDistributionMode(int command) {
   Changed();
 }
 
+bool CMainDoc::ToggleDistributionSwitch(int command) {
+  if (!ToggleDistributionSetting(data_.histo, command)) return false;
+  SetModified(true);
+  Notify([](DocObserver& o) {
+    o.DocumentChanged();
+    o.RepaintAll();
+  });
+  return true;
+}
+
 void CMainDoc::ToggleLegend() {
   data_.legend.visible = data_.legend.visible ? 0 : 1;
   const Rect legend = data_.legend.rect;

@@ -224,6 +224,10 @@ class CMainDoc {
   // 32870 diagram (3), 32871 distribution (2), 32873 occupation (1), any
   // other command none (0); announces the change.
   void SetDistributionMode(int command);
+  // A switch of the distribution display (32890..32898): the setting is
+  // inverted, the document is modified and the views repaint; the grids
+  // are not recomputed. False, nothing changed, for any other command.
+  bool ToggleDistributionSwitch(int command);
   // Shows or hides the legend.
   void ToggleLegend();
   // Turns an editor setting on or off: modified, containers told; the

@@ -12,6 +12,7 @@
 #include "platform/picture_loader.h"
 #include "platform/qpainter_surface.h"
 #include "render/page_painter.h"
+#include "stats/histo.h"
 
 namespace tracemont {
 
@@ -23,39 +24,52 @@ QSize PagePixels(const DocumentData& document, int dpi) {
 
 namespace {
 
-void Paint(DocumentData& document, QPainter& painter, int dpiX, int dpiY) {
+void Paint(DocumentData& document, QPainter& painter, int dpiX, int dpiY, DistributionPicture* picture) {
   QPainterSurface surface(painter, dpiX, dpiY, true);
   PagePaintOptions options;
   options.forPrinter = true;
   options.background = BackgroundPicture::Instance().For(document.editor);
+  options.distribution = picture;
+  const int mode = document.histo.mode;
+  if (picture != nullptr || (mode != distribution::kDensity && mode != distribution::kDiagram)) {
+    PaintPage(document, surface, options);
+    return;
+  }
+  // A picture of our own computes from scratch; the document's flag stays
+  // for the picture that shows it on screen.
+  CHisto own;
+  options.distribution = &own;
+  const bool pending = document.histo.recomputeNeeded;
   PaintPage(document, surface, options);
+  document.histo.recomputeNeeded = pending;
 }
 
 }  // namespace
 
-void PaintPageOn(DocumentData& document, QPaintDevice& device, int dpiX, int dpiY) {
+void PaintPageOn(DocumentData& document, QPaintDevice& device, int dpiX, int dpiY,
+                 DistributionPicture* distribution) {
   QPainter painter(&device);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  Paint(document, painter, dpiX, dpiY);
+  Paint(document, painter, dpiX, dpiY, distribution);
 }
 
-QImage RenderPageImage(DocumentData& document, int dpi) {
+QImage RenderPageImage(DocumentData& document, int dpi, DistributionPicture* distribution) {
   QImage image(PagePixels(document, dpi), QImage::Format_RGB32);
   image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
   image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
   image.fill(Qt::white);
-  PaintPageOn(document, image, dpi, dpi);
+  PaintPageOn(document, image, dpi, dpi, distribution);
   return image;
 }
 
-QString RenderPageFile(DocumentData& document, const QString& path, int dpi) {
+QString RenderPageFile(DocumentData& document, const QString& path, int dpi, DistributionPicture* distribution) {
   if (dpi < 10 || dpi > 2400) return QStringLiteral("the resolution must be 10 to 2400 dpi");
   const QString suffix = QFileInfo(path).suffix().toLower();
   if (suffix == "png") {
     const QSize size = PagePixels(document, dpi);
     if (static_cast<long long>(size.width()) * size.height() > 400'000'000LL)
       return QStringLiteral("the picture would be too large; choose a lower resolution");
-    if (!RenderPageImage(document, dpi).save(path, "PNG")) return QStringLiteral("cannot write ") + path;
+    if (!RenderPageImage(document, dpi, distribution).save(path, "PNG")) return QStringLiteral("cannot write ") + path;
     return {};
   }
   if (suffix == "svg") {
@@ -65,7 +79,7 @@ QString RenderPageFile(DocumentData& document, const QString& path, int dpi) {
     svg.setSize(PagePixels(document, dpi));
     svg.setViewBox(QRect(QPoint(0, 0), PagePixels(document, dpi)));
     svg.setTitle(QString::fromStdString(document.title));
-    PaintPageOn(document, svg, dpi, dpi);
+    PaintPageOn(document, svg, dpi, dpi, distribution);
     return QFileInfo(path).size() > 0 ? QString() : QStringLiteral("cannot write ") + path;
   }
   if (suffix == "pdf") {
@@ -76,15 +90,15 @@ QString RenderPageFile(DocumentData& document, const QString& path, int dpi) {
     pdf.setResolution(dpi);
     pdf.setTitle(QString::fromStdString(document.title));
     pdf.setCreator(QStringLiteral("Tracemont"));
-    PaintPageOn(document, pdf, dpi, dpi);
+    PaintPageOn(document, pdf, dpi, dpi, distribution);
     return QFileInfo(path).size() > 0 ? QString() : QStringLiteral("cannot write ") + path;
   }
   return QStringLiteral("unknown picture type '") + suffix + "' (use .png, .svg or .pdf)";
 }
 
-void PrintPage(DocumentData& document, QPrinter& printer) {
+void PrintPage(DocumentData& document, QPrinter& printer, DistributionPicture* distribution) {
   QPainter painter(&printer);
-  Paint(document, painter, printer.resolution(), printer.resolution());
+  Paint(document, painter, printer.resolution(), printer.resolution(), distribution);
 }
 
 }  // namespace tracemont

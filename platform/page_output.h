@@ -11,18 +11,25 @@ class QPaintDevice;
 
 namespace tracemont {
 
+class DistributionPicture;
 struct DocumentData;
 
 // Page size in device pixels at `dpi`.
 QSize PagePixels(const DocumentData& document, int dpi);
+// Each takes the distribution picture of display modes 2 and 3 (the view
+// passes its own, whose grids are already computed); without one, a
+// picture is computed for the occasion.
+//
 // Paints the page on any paint device whose origin is the page's top-left.
-void PaintPageOn(DocumentData& document, QPaintDevice& device, int dpiX, int dpiY);
+void PaintPageOn(DocumentData& document, QPaintDevice& device, int dpiX, int dpiY,
+                 DistributionPicture* distribution = nullptr);
 // The page as an image at `dpi` (white background).
-QImage RenderPageImage(DocumentData& document, int dpi);
+QImage RenderPageImage(DocumentData& document, int dpi, DistributionPicture* distribution = nullptr);
 // Writes `path` as PNG, SVG or PDF by its suffix. Returns an empty string on
 // success, otherwise the reason.
-QString RenderPageFile(DocumentData& document, const QString& path, int dpi);
+QString RenderPageFile(DocumentData& document, const QString& path, int dpi,
+                       DistributionPicture* distribution = nullptr);
 // Prints the page on the printer (one page, at its true size).
-void PrintPage(DocumentData& document, QPrinter& printer);
+void PrintPage(DocumentData& document, QPrinter& printer, DistributionPicture* distribution = nullptr);
 
 }  // namespace tracemont

@@ -455,6 +455,73 @@ void QPainterSurface::GradientTriangle(const GradientVertex& a, const GradientVe
   painter_.drawImage(pixels.topLeft(), image);
 }
 
+void QPainterSurface::GradientRect(const Rect& r, const std::array<Colour, 4>& corners) {
+  if (!Ready()) return;
+  const QRect box = DeviceRect(r.Normalized());
+  if (box.width() <= 0 || box.height() <= 0) return;
+  const QRect pixels = box.intersected(VisibleDeviceRect());
+  if (pixels.isEmpty()) return;
+  QImage image(pixels.size(), QImage::Format_RGB32);
+  const auto channel = [&](int (*of)(Colour), double u, double v) {
+    const double value = (1 - u) * (1 - v) * of(corners[0]) + u * (1 - v) * of(corners[1]) + u * v * of(corners[2]) +
+                         (1 - u) * v * of(corners[3]);
+    return std::clamp(static_cast<int>(std::lround(value)), 0, 255);
+  };
+  for (int row = 0; row < pixels.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    const double v = (pixels.top() + row + 0.5 - box.top()) / box.height();
+    for (int col = 0; col < pixels.width(); ++col) {
+      const double u = (pixels.left() + col + 0.5 - box.left()) / box.width();
+      line[col] = qRgb(channel(RedOf, u, v), channel(GreenOf, u, v), channel(BlueOf, u, v));
+    }
+  }
+  painter_.drawImage(pixels.topLeft(), image);
+}
+
+QImage* QPainterSurface::PaintedImage(QPoint& shift) const {
+  QPaintDevice* device = painter_.device();
+  if (!Ready() || device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QTransform& t = painter_.worldTransform();
+  if (image->devicePixelRatio() != 1.0 || t.type() > QTransform::TxTranslate) return nullptr;
+  shift = QPoint(ToPixel(t.dx()), ToPixel(t.dy()));
+  return image;
+}
+
+std::optional<PixelBuffer> QPainterSurface::ReadPixels(const Rect& area) {
+  QPoint shift;
+  const QImage* image = PaintedImage(shift);
+  if (image == nullptr) return std::nullopt;
+  const QRect pixels = DeviceRect(area.Normalized())
+                           .intersected(VisibleDeviceRect())
+                           .intersected(image->rect().translated(-shift));
+  if (pixels.isEmpty()) return std::nullopt;
+  PixelBuffer buffer = PixelBuffer::Filled(pixels.width(), pixels.height());
+  buffer.origin = {pixels.left(), pixels.top()};
+  const QImage part = image->copy(pixels.translated(shift)).convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < buffer.height; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+    for (int x = 0; x < buffer.width; ++x) buffer.At(x, y) = Rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+  }
+  return buffer;
+}
+
+void QPainterSurface::WritePixels(const PixelBuffer& buffer) {
+  if (!Ready() || buffer.IsEmpty()) return;
+  QImage image(buffer.width, buffer.height, QImage::Format_RGB32);
+  for (int y = 0; y < buffer.height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < buffer.width; ++x) {
+      const Colour c = buffer.At(x, y);
+      line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+    }
+  }
+  painter_.save();
+  painter_.setCompositionMode(QPainter::CompositionMode_Source);
+  painter_.drawImage(QPoint(buffer.origin.x, buffer.origin.y), image);
+  painter_.restore();
+}
+
 void QPainterSurface::DrawPicture(const Picture& picture, const Rect& dest) {
   if (!Ready()) return;
   const auto* qtPicture = dynamic_cast<const QtPicture*>(&picture);

@@ -63,6 +63,13 @@ class QPainterSurface final : public Surface {
   // Degenerate triangles draw nothing; only the visible part is rasterised.
   void GradientTriangle(const GradientVertex& a, const GradientVertex& b,
                         const GradientVertex& c) override;
+  // Bilinear: every pixel mixes the four corner colours by its position.
+  void GradientRect(const Rect& r, const std::array<Colour, 4>& corners) override;
+  // Pixels only when the painter paints on a QImage (at a device pixel
+  // ratio of 1, moved at most), such as the view's memory picture and PNG
+  // renders; printers, PDF and SVG give nothing.
+  std::optional<PixelBuffer> ReadPixels(const Rect& area) override;
+  void WritePixels(const PixelBuffer& buffer) override;
   // Draws a QtPicture; any other Picture draws nothing.
   void DrawPicture(const Picture& picture, const Rect& dest) override;
   void DrawPicturePart(const Picture& picture, const Rect& dest, int sx, int sy, int sw,
@@ -81,6 +88,9 @@ class QPainterSurface final : public Surface {
   QPoint DevicePixel(Point plot) const;
   QRect DeviceRect(const Rect& plot) const;
   QRect VisibleDeviceRect() const;
+  // The image painted on and the shift from the painter's coordinates to
+  // its pixels, when pixels can be read.
+  QImage* PaintedImage(QPoint& shift) const;
   int DeviceLengthX(int plotUnits) const;
   int DeviceLengthY(int plotUnits) const;
 

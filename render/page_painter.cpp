@@ -51,6 +51,13 @@ Rect PageRectOf(const DocumentData& document) {
   return {0, 0, TenthMmToPlot(document.pageWidth), -TenthMmToPlot(document.pageHeight)};
 }
 
+Rect PlotRectOf(const DocumentData& document) {
+  CPlaneAxe x = document.axisX;
+  CPlaneAxe y = document.axisY;
+  std::array<CIndent, 4> indents = document.indents;
+  return LayoutPage(document.pageWidth, document.pageHeight, x, y, indents);
+}
+
 void PaintObjects(DocumentData& document, Surface& surface, const PagePaintOptions& options) {
   const Rect cull = CullBox(surface);
   const Rect page = PageRectOf(document);
@@ -87,13 +94,13 @@ void PaintObjects(DocumentData& document, Surface& surface, const PagePaintOptio
 
   const int mode = document.histo.mode;
   if (mode == distribution::kDensity) {
-    if (options.distribution) options.distribution->PaintDensity(surface, cull);
+    if (options.distribution) options.distribution->PaintDensity(document, surface, cull);
     PaintGridLines(x, y, surface, plot);
     DrawList(document.areas, current, cull, drawArea(false));
     DrawList(document.functions, 0, cull, drawFunction(false));
   } else if (mode == distribution::kDiagram) {
     PaintGridLines(x, y, surface, plot);
-    if (options.distribution) options.distribution->PaintDiagram(surface);
+    if (options.distribution) options.distribution->PaintDiagram(document, surface, cull);
     DrawList(document.areas, current, cull, drawArea(false));
     DrawList(document.functions, 0, cull, drawFunction(false));
   } else {

@@ -13,15 +13,17 @@ namespace tracemont {
 
 struct DocumentData;
 
-// The distribution and diagram pictures are painted by the statistics code;
-// the page painter only decides when.
+// The distribution and diagram pictures are painted by the statistics code
+// (stats/, a layer above); the page painter only decides when. `area` is
+// the part of the page being painted. The picture may bring its grids up to
+// date first, which clears the document's recompute flag.
 class DistributionPicture {
  public:
   virtual ~DistributionPicture() = default;
-  // Density display (mode 2); `area` is the part of the page being painted.
-  virtual void PaintDensity(Surface& surface, const Rect& area) = 0;
-  // Diagram display (mode 3).
-  virtual void PaintDiagram(Surface& surface) = 0;
+  // Density display (mode 2), below the axis grid lines.
+  virtual void PaintDensity(DocumentData& document, Surface& surface, const Rect& area) = 0;
+  // Diagram display (mode 3), above them.
+  virtual void PaintDiagram(DocumentData& document, Surface& surface, const Rect& area) = 0;
 };
 
 struct PagePaintOptions {
@@ -41,6 +43,9 @@ struct PagePaintOptions {
 
 // The page rectangle (0, 0, W, -H) of a document, plot units.
 Rect PageRectOf(const DocumentData& document);
+// The plot rectangle inside the margins and axis bands (the document's
+// page rectangle of the distribution grids), laid out afresh.
+Rect PlotRectOf(const DocumentData& document);
 
 // Paints the page. Objects whose bounds miss the surface's clip box are not
 // asked to draw.

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "acquire/object_panels.h"
+#include "app/ui/ellipse_info.h"
 #include "app/ui/points_editor.h"
 #include "approx/functions.h"
 #include "approx/ui/func_pages.h"
@@ -577,14 +578,15 @@ CInfoPanels::CInfoPanels(CMainDoc& document, std::function<Rect()> visibleArea, 
     : doc_(document),
       series_(new CDotsInfo(document, parent)),
       area_(new CClipInfo(document, parent)),
-      function_(new CFuncInfo(document, std::move(visibleArea), parent)) {
+      function_(new CFuncInfo(document, std::move(visibleArea), parent)),
+      ellipse_(new CEllipseInfo(document, parent)) {
   doc_.AddObserver(*this);
 }
 
 CInfoPanels::~CInfoPanels() {
   doc_.RemoveObserver(*this);
   // With a parent widget the panels go with it; without one they are ours.
-  for (QDialog* panel : std::initializer_list<QDialog*>{series_, area_, function_})
+  for (QDialog* panel : std::initializer_list<QDialog*>{series_, area_, function_, ellipse_})
     if (panel->parent() == nullptr) delete panel;
 }
 
@@ -592,13 +594,13 @@ void CInfoPanels::Open(PanelKind kind, std::uint32_t id, QPoint screen) {
   switch (kind) {
     case PanelKind::kSeries: series_->Bind(id, screen); break;
     case PanelKind::kArea: area_->Bind(id, screen); break;
-    case PanelKind::kFunction:
-    case PanelKind::kEllipse: function_->Bind(id, screen); break;
+    case PanelKind::kFunction: function_->Bind(id, screen); break;
+    case PanelKind::kEllipse: ellipse_->Bind(id, screen); break;
   }
 }
 
 void CInfoPanels::RefreshAll() {
-  for (CPlotDialog* panel : std::initializer_list<CPlotDialog*>{series_, area_, function_})
+  for (CPlotDialog* panel : std::initializer_list<CPlotDialog*>{series_, area_, function_, ellipse_})
     if (panel->isVisible()) panel->Refresh();
 }
 

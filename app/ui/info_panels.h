@@ -29,6 +29,7 @@ class CPlot;
 class CPlotClip;
 class CPlotDot;
 class CPlotFunc;
+class CEllipseInfo;
 class ColourButton;
 
 // Base of the panels: the document, the bound object's id, the first-change
@@ -172,17 +173,18 @@ class CFuncInfo final : public CPlotDialog {
   QCheckBox* visible_;
 };
 
-// The three panels, owned together and kept in step with the document.
+// The panels of series, areas, functions and confidence ellipses, owned
+// together and kept in step with the document.
 class CInfoPanels final : public DocObserver {
  public:
   CInfoPanels(CMainDoc& document, std::function<Rect()> visibleArea, QWidget* parent);
   ~CInfoPanels() override;
-  // Opens the panel of the kind for the object; the ellipse panel is not
-  // here, so an ellipse opens the function panel.
+  // Opens the panel of the kind for the object.
   void Open(PanelKind kind, std::uint32_t id, QPoint screen);
   CDotsInfo& SeriesPanel() { return *series_; }
   CClipInfo& AreaPanel() { return *area_; }
   CFuncInfo& FunctionPanel() { return *function_; }
+  CEllipseInfo& EllipsePanel() { return *ellipse_; }
 
   void ObjectListChanged() override { RefreshAll(); }
   void DocumentReset(bool, double, double) override { RefreshAll(); }
@@ -193,6 +195,7 @@ class CInfoPanels final : public DocObserver {
   CDotsInfo* series_;
   CClipInfo* area_;
   CFuncInfo* function_;
+  CEllipseInfo* ellipse_;
 };
 
 }  // namespace tracemont

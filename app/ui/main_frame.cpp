@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -24,6 +25,8 @@
 #include "acquire/ui/digitizing.h"
 #include "app/command_table.h"
 #include "app/help_texts.h"
+#include "app/ui/correl_dialog.h"
+#include "app/ui/filters_window.h"
 #include "app/ui/icons.h"
 #include "app/ui/list_bar.h"
 #include "app/ui/main_view.h"
@@ -54,10 +57,23 @@ bool IsPending(int id) {
   switch (id) {
     case cmd::kTransformSelected: case cmd::kTransformAll:
     case cmd::kFormula:
-    case cmd::kCorrelation: case cmd::kFiltersWindow:
       return true;
     default:
       return false;
+  }
+}
+
+// The switches of the density (32871) and the diagram (32870) drop-downs.
+constexpr int kDensitySwitches[] = {cmd::kDensityRanges, cmd::kPointsColour, cmd::kVectors, cmd::kSelectOutside};
+constexpr int kDiagramSwitches[] = {cmd::kGroupCircles, cmd::kCellNumbers, cmd::kTrendLines};
+
+// The command that shows a display mode.
+int CommandOfMode(int mode) {
+  switch (mode) {
+    case distribution::kOccupation: return cmd::kOccupation;
+    case distribution::kDensity: return cmd::kDistribution;
+    case distribution::kDiagram: return cmd::kDiagram;
+    default: return cmd::kPointsEditor;
   }
 }
 
@@ -79,6 +95,7 @@ CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString progra
   connect(view_, &CMainView::PositionText, positionPane_, &QLabel::setText);
   connect(view_, &CMainView::AxisValues, plotBar_, &CPlotBar::ShowAxisValues);
   connect(view_, &CMainView::ScalesWindowRequested, this, [this] { ToggleScalesWindow(); });
+  connect(view_, &CMainView::DistributionProgress, this, &CMainFrame::ShowDistributionProgress);
   connect(view_, &CMainView::CommandRequested, this, [this](int id) { Dispatch(id); });
   connect(view_, &CMainView::DrawingSettingsChosen, this, [this](int colour, int shape, int radius) {
     plotBar_->SelectColour(colour);
@@ -144,8 +161,10 @@ void CMainFrame::CreateActions() {
   }
   for (const int id : {cmd::kLegend, cmd::kGrid, cmd::kStandardBar, cmd::kPointsBar, cmd::kEditorBar,
                        cmd::kObjectsBar, cmd::kAreasMarks, cmd::kPointsConnection, cmd::kColorFilledAreas,
-                       cmd::kShowPicture, cmd::kScalesWindow})
+                       cmd::kShowPicture, cmd::kScalesWindow, cmd::kFiltersWindow})
     Action(id)->setCheckable(true);
+  for (const int id : kDensitySwitches) Action(id)->setCheckable(true);
+  for (const int id : kDiagramSwitches) Action(id)->setCheckable(true);
   auto* modes = new QActionGroup(this);
   for (const int id : {cmd::kPointsEditor, cmd::kOccupation, cmd::kDistribution, cmd::kDiagram}) {
     Action(id)->setCheckable(true);
@@ -203,6 +222,10 @@ void CMainFrame::CreateMenus() {
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   for (const int id : {cmd::kPointsEditor, cmd::kOccupation, cmd::kDistribution, cmd::kDiagram}) view->addAction(Action(id));
+  QMenu* densityMenu = view->addMenu(tr("Distribution &Switches"));
+  for (const int id : kDensitySwitches) densityMenu->addAction(Action(id));
+  QMenu* diagramMenu = view->addMenu(tr("Diagram S&witches"));
+  for (const int id : kDiagramSwitches) diagramMenu->addAction(Action(id));
   view->addSeparator();
   for (const int id : {cmd::kPointsConnection, cmd::kShowPicture, cmd::kColorFilledAreas, cmd::kAreasMarks})
     view->addAction(Action(id));
@@ -249,8 +272,8 @@ void CMainFrame::CreateToolBars() {
   const std::pair<int, std::vector<int>> modes[] = {
       {cmd::kPointsEditor, {cmd::kPointsConnection, cmd::kShowPicture}},
       {cmd::kOccupation, {cmd::kColorFilledAreas, cmd::kAreasMarks}},
-      {cmd::kDistribution, {}},
-      {cmd::kDiagram, {}},
+      {cmd::kDistribution, {std::begin(kDensitySwitches), std::end(kDensitySwitches)}},
+      {cmd::kDiagram, {std::begin(kDiagramSwitches), std::end(kDiagramSwitches)}},
   };
   for (const auto& [mode, items] : modes) {
     pointsBar_->addAction(Action(mode));
@@ -289,6 +312,13 @@ void CMainFrame::CreateStatusBar() {
   statusBar()->addPermanentWidget(unitPane_);
   statusBar()->addPermanentWidget(positionPane_);
   statusBar()->addPermanentWidget(selectPane_);
+  // Shown only while the density or the diagram is computed.
+  progress_ = new QProgressBar(this);
+  progress_->setMaximumWidth(160);
+  progress_->setMaximumHeight(16);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  statusBar()->insertPermanentWidget(0, progress_);
   statusBar()->showMessage(tr("Ready"));
   CreateLockPanes();
 }
@@ -352,6 +382,14 @@ void CMainFrame::UpdateCommandStates() {
   Action(cmd::kColorFilledAreas)->setChecked(document_.Data().editor.fillDefault != 0);
   Action(cmd::kShowPicture)->setChecked(document_.Data().editor.pictureShown != 0);
   Action(cmd::kGrid)->setChecked(view_ && view_->GridShown());
+  for (const int id : kDensitySwitches) Action(id)->setChecked(DistributionSettingOn(document_.Data().histo, id));
+  for (const int id : kDiagramSwitches) Action(id)->setChecked(DistributionSettingOn(document_.Data().histo, id));
+  Action(CommandOfMode(document_.Data().histo.mode))->setChecked(true);
+  // The table works on the points inside the selected areas, or on the
+  // points selected already.
+  bool anySelected = document_.SelectedAreaCount() > 0;
+  for (const auto& s : document_.Series()) anySelected = anySelected || (s->visible && !s->Selection().empty());
+  Action(cmd::kCorrelation)->setEnabled(anySelected);
   const QMimeData* clip = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
   Action(cmd::kPastePoints)->setEnabled(clip && clip->hasText());
 }
@@ -372,6 +410,8 @@ void CMainFrame::DocumentChanged() {
 void CMainFrame::DocumentReset(bool inches, double kx, double ky) {
   unitPane_->setText(Q(LoadStr(inches ? str::kUnitInch : str::kUnitCm)));
   if (plotBar_) plotBar_->ShowScales(kx, ky);
+  // A document read shows in its own display mode.
+  if (plotBar_) plotBar_->SetEditorMode(CommandOfMode(document_.Data().histo.mode));
   UpdateCommandStates();
 }
 
@@ -441,6 +481,12 @@ void CMainFrame::Dispatch(int id) {
       plotBar_->SetEditorMode(id);
       document_.SetDistributionMode(id);
       break;
+    case cmd::kDensityRanges: case cmd::kPointsColour: case cmd::kVectors: case cmd::kSelectOutside:
+    case cmd::kGroupCircles: case cmd::kCellNumbers: case cmd::kTrendLines:
+      document_.ToggleDistributionSwitch(id);
+      break;
+    case cmd::kCorrelation: ShowCorrelation(); break;
+    case cmd::kFiltersWindow: ToggleFiltersWindow(); break;
     case cmd::kAreasMarks: document_.ToggleEditorFlag(EditorFlag::AreasMarks); break;
     case cmd::kPointsConnection: document_.ToggleEditorFlag(EditorFlag::ConnectDefault); break;
     case cmd::kColorFilledAreas: document_.ToggleEditorFlag(EditorFlag::FillDefault); break;
@@ -551,21 +597,21 @@ void CMainFrame::Print() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  PrintPage(document_.Data(), printer);
+  PrintPage(document_.Data(), printer, &view_->Distribution());
 }
 
 void CMainFrame::PrintPreview() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [this](QPrinter* p) { PrintPage(document_.Data(), *p); });
+          [this](QPrinter* p) { PrintPage(document_.Data(), *p, &view_->Distribution()); });
   preview.exec();
 }
 
 void CMainFrame::CopyPlot() {
   const int dpi = std::max(96, view_->PixelsPerInchX());
   auto* data = new QMimeData;
-  data->setImageData(RenderPageImage(document_.Data(), dpi));
+  data->setImageData(RenderPageImage(document_.Data(), dpi, &view_->Distribution()));
   QApplication::clipboard()->setMimeData(data);
   statusBar()->showMessage(tr("The plot is on the clipboard"), 3000);
 }
@@ -603,6 +649,43 @@ void CMainFrame::ToggleScalesWindow() {
     scales_->raise();
   }
   Action(cmd::kScalesWindow)->setChecked(scales_->isVisible());
+}
+
+void CMainFrame::ToggleFiltersWindow() {
+  if (!filters_) {
+    filters_ = new CFiltersWindow(this);
+    filters_->SetFilter(static_cast<int>(view_->Distribution().Density().filter));
+    connect(filters_, &QDialog::finished, this, [this] { Action(cmd::kFiltersWindow)->setChecked(false); });
+    connect(filters_, &CFiltersWindow::FilterChosen, this, [this](int filter) {
+      view_->Distribution().Density().filter = PictureFilterOf(filter);
+      view_->RepaintAll();
+    });
+  }
+  filters_->setVisible(!filters_->isVisible());
+  if (filters_->isVisible()) filters_->raise();
+  Action(cmd::kFiltersWindow)->setChecked(filters_->isVisible());
+}
+
+void CMainFrame::ShowCorrelation() {
+  document_.SelectPointsInSelectedAreas(0);
+  CCorrelDialog dialog(document_, [this] { return plotBar_->Colour(); }, this);
+  dialog.exec();
+}
+
+void CMainFrame::ShowDistributionProgress(int done, int total) {
+  if (total <= 0 || done >= total) {
+    progress_->hide();
+    progressPercent_ = -1;
+    return;
+  }
+  // Repainting the bar for every report would cost more than the work.
+  const int percent = static_cast<int>(100LL * done / total);
+  if (percent == progressPercent_) return;
+  progressPercent_ = percent;
+  progress_->setRange(0, 100);
+  progress_->setValue(percent);
+  if (!progress_->isVisible()) progress_->show();
+  progress_->repaint();
 }
 
 void CMainFrame::ShowAbout() {

@@ -15,11 +15,13 @@
 #include "platform/keyboard_locks.h"
 
 class QMenu;
+class QProgressBar;
 class QToolButton;
 
 namespace tracemont {
 
 class AppSettings;
+class CFiltersWindow;
 class CListBar;
 class CScalesWindow;
 class HelpSystem;
@@ -90,6 +92,11 @@ class CMainFrame : public QMainWindow, public DocObserver {
   void ShowAbout();
   void ShowOptions(bool pageSetup);
   void ToggleScalesWindow();
+  void ToggleFiltersWindow();
+  // "Correlation": the points inside the selected areas, colour by colour.
+  void ShowCorrelation();
+  // The progress of a distribution recomputation in the status bar.
+  void ShowDistributionProgress(int done, int total);
   void ShowMessage(const QString& text, bool error = true);
 
   CMainDoc& document_;
@@ -110,6 +117,9 @@ class CMainFrame : public QMainWindow, public DocObserver {
   std::array<QLabel*, 3> lockPanes_{};  // caps, num, scroll lock
   std::unique_ptr<HelpSystem> help_;
   CScalesWindow* scales_ = nullptr;
+  CFiltersWindow* filters_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  int progressPercent_ = -1;
 };
 
 }  // namespace tracemont

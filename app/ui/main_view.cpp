@@ -1,6 +1,7 @@
 #include "app/ui/main_view.h"
 
 #include <QDragEnterEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -43,9 +44,32 @@ CMainView::CMainView(CMainDoc& document, QWidget* parent)
   commentaryPanel_ = new CCommentaryPanel(document_, *canvas_, [this](const Rect& r) { RepaintPlotRect(r); }, this);
   viewport()->setCursor(CanvasCursorPicture(canvas_->Cursor()));
   UpdateScrollBars();
+  document_.SetRangeTracer([this](Point p) { return histo_.TraceRange(document_.Data(), p); });
+  // Progress shows while the grids are computed outside painting; inside a
+  // paint event nothing else may repaint.
+  histo_.SetProgress([this](int done, int total) {
+    if (!painting_) emit DistributionProgress(done, total);
+  });
 }
 
-CMainView::~CMainView() { document_.RemoveObserver(*this); }
+CMainView::~CMainView() {
+  document_.SetRangeTracer({});
+  document_.RemoveObserver(*this);
+}
+
+void CMainView::RecomputeDistribution() {
+  recomputePosted_ = false;
+  if (!histo_.NeedsRecompute(document_.Data())) return;
+  histo_.Recompute(document_.Data());
+  viewport()->update();
+}
+
+void CMainView::DocumentChanged() {
+  // Computed before the next paint, with progress, once the change is done.
+  if (recomputePosted_ || !histo_.NeedsRecompute(document_.Data())) return;
+  recomputePosted_ = true;
+  QMetaObject::invokeMethod(this, [this] { RecomputeDistribution(); }, Qt::QueuedConnection);
+}
 
 int CMainView::PixelsPerInchX() const { return std::max(1, logicalDpiX()); }
 int CMainView::PixelsPerInchY() const { return std::max(1, logicalDpiY()); }
@@ -91,18 +115,37 @@ void CMainView::UpdateScrollBars() {
 }
 
 void CMainView::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
-  painter.setClipRect(event->rect());
   const QPointF origin(horizontalScrollBar()->value() * 100.0 / PixelsPerInchX(),
                        -verticalScrollBar()->value() * 100.0 / PixelsPerInchY());
-  QPainterSurface surface(painter, PixelsPerInchX(), PixelsPerInchY(), false, origin);
   PagePaintOptions options;
   options.forPrinter = false;
   options.showGrid = showGrid_;
   options.currentId = currentId_;
   options.visibleArea = VisiblePlotArea();
   options.background = BackgroundPicture::Instance().For(document_.Data().editor);
-  PaintPage(document_.Data(), surface, options);
+  options.distribution = &histo_;
+  painting_ = true;
+  const QRect area = event->rect();
+  if (document_.Data().histo.mode == distribution::kDensity) {
+    // The density's tones are mixed with the pixels beneath them in a
+    // picture in memory, then the picture goes to the screen.
+    QImage memory(area.size(), QImage::Format_RGB32);
+    memory.fill(Qt::white);
+    {
+      QPainter painter(&memory);
+      painter.translate(-area.left(), -area.top());
+      painter.setClipRect(area);
+      QPainterSurface surface(painter, PixelsPerInchX(), PixelsPerInchY(), false, origin);
+      PaintPage(document_.Data(), surface, options);
+    }
+    QPainter(viewport()).drawImage(area.topLeft(), memory);
+  } else {
+    QPainter painter(viewport());
+    painter.setClipRect(area);
+    QPainterSurface surface(painter, PixelsPerInchX(), PixelsPerInchY(), false, origin);
+    PaintPage(document_.Data(), surface, options);
+  }
+  painting_ = false;
 }
 
 void CMainView::resizeEvent(QResizeEvent* event) {

@@ -13,6 +13,7 @@
 #include "acquire/canvas.h"
 #include "base/geometry.h"
 #include "model/doc_observer.h"
+#include "stats/histo.h"
 
 namespace tracemont {
 
@@ -44,6 +45,12 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
 
   // The controller of the mouse tools.
   CCanvas& Canvas() { return *canvas_; }
+  // The distribution display of the document (density and diagram grids),
+  // also used to print and copy the page.
+  CHisto& Distribution() { return histo_; }
+  // Brings the distribution grids up to date, telling the progress through
+  // DistributionProgress; nothing when they are.
+  void RecomputeDistribution();
   // The information panels of series, areas and functions.
   CInfoPanels& Panels() { return *panels_; }
   // Where the drawing settings come from (the editor tool bar); without one
@@ -72,6 +79,7 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   bool Confirm(std::string_view message) override;
 
   // DocObserver
+  void DocumentChanged() override;
   void RepaintAll() override;
   void RepaintRegion(const Rect& region) override;
   void PageResized() override;
@@ -91,6 +99,9 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   // A wizard made a series with these drawing settings; they become the
   // editor bar's.
   void DrawingSettingsChosen(int colourCommand, int shapeCommand, int radius);
+  // A recomputation of the distribution has done `done` of `total` steps;
+  // done == total when it ends.
+  void DistributionProgress(int done, int total);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -118,6 +129,9 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   std::unique_ptr<CCanvas> canvas_;
   std::unique_ptr<CInfoPanels> panels_;
   CCommentaryPanel* commentaryPanel_ = nullptr;  // a child of the view
+  CHisto histo_;
+  bool painting_ = false;
+  bool recomputePosted_ = false;
 };
 
 }  // namespace tracemont

@@ -15,16 +15,6 @@ const char* const kPictureFilter =
     "Pictures (*.bmp *.gif *.jpg *.jpeg *.png *.svg);;Bitmaps (*.bmp);;GIF pictures (*.gif);;"
     "JPEG pictures (*.jpg *.jpeg);;PNG pictures (*.png);;SVG drawings (*.svg);;All files (*)";
 
-namespace {
-
-// A flag shown in a check box is written back only when the box disagrees
-// with it, so that any non-zero stored value survives an unedited OK.
-std::int32_t FlagOf(const QCheckBox& box, std::int32_t original) {
-  return box.isChecked() == (original != 0) ? original : (box.isChecked() ? 1 : 0);
-}
-
-}  // namespace
-
 COptPageEditor::COptPageEditor(const DocumentData& data, QWidget* parent)
     : OptionsPage(parent), originalFile_(data.editor.pictureFile) {
   const CPlotEdit& editor = data.editor;
@@ -99,10 +89,10 @@ void COptPageEditor::BrowsePicture() {
 CPlotEdit COptPageEditor::Edited(const CPlotEdit& original) const {
   CPlotEdit editor = original;
   editor.drawingStep = step_->value();
-  editor.areasMarks = FlagOf(*areasMarks_, original.areasMarks);
-  editor.pictureShown = FlagOf(*use_, original.pictureShown);
-  editor.pictureStretched = FlagOf(*stretched_, original.pictureStretched);
-  editor.pictureCentred = FlagOf(*centred_, original.pictureCentred);
+  editor.areasMarks = CheckedFlag(*areasMarks_, original.areasMarks);
+  editor.pictureShown = CheckedFlag(*use_, original.pictureShown);
+  editor.pictureStretched = CheckedFlag(*stretched_, original.pictureStretched);
+  editor.pictureCentred = CheckedFlag(*centred_, original.pictureCentred);
   editor.pictureFile = file_->isModified() ? file_->text().toStdString() : originalFile_;
   return editor;
 }

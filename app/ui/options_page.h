@@ -3,13 +3,21 @@
 // the document only when the sheet applies all pages at once.
 #pragma once
 
+#include <QCheckBox>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 
 #include "model/document_data.h"
 
 namespace tracemont {
+
+// A flag shown in a check box is written back only when the box disagrees
+// with it, so that any non-zero stored value survives an unedited OK.
+inline std::int32_t CheckedFlag(const QCheckBox& box, std::int32_t original) {
+  return box.isChecked() == (original != 0) ? original : (box.isChecked() ? 1 : 0);
+}
 
 class OptionsPage : public QWidget {
   Q_OBJECT

@@ -8,6 +8,9 @@
 
 #include "app/help_texts.h"
 #include "app/ui/opt_page_axis.h"
+#include "app/ui/opt_page_density.h"
+#include "app/ui/opt_page_diagram.h"
+#include "app/ui/opt_page_distribution.h"
 #include "app/ui/opt_page_editor.h"
 #include "app/ui/opt_page_format.h"
 #include "app/ui/opt_page_size.h"
@@ -37,6 +40,10 @@ COptionsSheet::COptionsSheet(CMainDoc& doc, Mode mode, QWidget* parent) : QDialo
   if (mode == Mode::PlotOptions) {
     AddPage(std::make_unique<COptPageFormat>(data), QStringLiteral("Format"));
     AddPage(std::make_unique<COptPageEditor>(data), QStringLiteral("Editor"));
+    AddPage(std::make_unique<COptPageDensity>(data), QStringLiteral("Density"));
+    AddPage(std::make_unique<COptPageDistribution>(data, LoadPalettes(PaletteFilePath().toStdString())),
+            QStringLiteral("Distribution"));
+    AddPage(std::make_unique<COptPageDiagram>(data), QStringLiteral("Diagram"));
   }
 }
 

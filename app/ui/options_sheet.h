@@ -25,7 +25,8 @@ class COptionsSheet : public QDialog {
 
  public:
   enum class Mode {
-    PlotOptions,  // "Plot options": Page, Axie X, Axie Y, Format, Editor
+    PlotOptions,  // "Plot options": Page, Axie X, Axie Y, Format, Editor, Density,
+                  // Distribution, Diagram
     PageSetup,    // "Page Setup": Page, Axie X, Axie Y
   };
   // Shows a help topic (topic id of the help pages).
@@ -35,8 +36,8 @@ class COptionsSheet : public QDialog {
   // must not be changed by anything else while the sheet is open.
   COptionsSheet(CMainDoc& doc, Mode mode, QWidget* parent = nullptr);
 
-  // Appends a page after the existing ones; the sheet owns it. Pages added
-  // later (density, distribution, diagram) take part in OK like the others.
+  // Appends a page after the existing ones; the sheet owns it; it takes
+  // part in OK like the others.
   void AddPage(std::unique_ptr<OptionsPage> page, const QString& title);
   // Without a handler the Help button is disabled.
   void SetHelpHandler(HelpHandler handler);

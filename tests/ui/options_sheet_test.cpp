@@ -46,6 +46,19 @@ void MakeAwkward(CMainDoc& doc) {
   d.visu.font.italic = 255;
   d.editor.pictureStretched = 9;
   d.editor.pictureFile = "/data/graphs/scan 12.png";
+  CHdistSettings& density = d.histo.density;
+  density.kernelKind = 7;
+  density.quality = 9;
+  density.DeriveCells();
+  density.areaProportional = 3;
+  density.byColour = 4;
+  density.showMode = 5;
+  density.colourScale = {{255, 65280}, 99.123456789, 0.333333333, 2};
+  density.range = {6, 0.1234567, 0.0456789, Rgb(1, 2, 3)};
+  d.histo.diagram.cell = {0.123456789, 0.06};
+  d.histo.diagram.symbols = 8;
+  d.histo.diagram.fixedPosition = 3;
+  d.histo.diagram.trendLines = 2;
   doc.ApplyPageSize(2541, 1103);  // 10.004 x 4.343 inch: not exact in "%4.4g"
   doc.SetModified(false);
 }
@@ -67,7 +80,8 @@ class OptionsSheetTest : public QObject {
     QCOMPARE(options.windowTitle(), QString("Plot options"));
     QStringList titles;
     for (int i = 0; i < options.PageCount(); ++i) titles << options.Tabs().tabText(i);
-    QCOMPARE(titles, QStringList({"Page", "Axie X", "Axie Y", "Format", "Editor"}));
+    QCOMPARE(titles,
+             QStringList({"Page", "Axie X", "Axie Y", "Format", "Editor", "Density", "Distribution", "Diagram"}));
 
     COptionsSheet setup(doc, COptionsSheet::Mode::PageSetup);
     QCOMPARE(setup.windowTitle(), QString("Page Setup"));
