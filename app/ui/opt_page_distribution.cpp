@@ -137,11 +137,12 @@ COptPageDistribution::COptPageDistribution(const DocumentData& data, std::vector
   rangeEnabled_->setChecked(d.range.enabled != 0);
   rangeColour_ = new ColourButton(QStringLiteral("Range color"));
   rangeColour_->SetColour(d.range.colour);
-  // The fields show percents of the largest density and hold fractions.
-  rangeMin_ = new NumberField(0, 1);
+  // The fields show percents of the largest density and hold fractions;
+  // any number is taken and clamped when applied.
+  rangeMin_ = new NumberField(-1e9, 1e9);
   rangeMin_->SetDisplayFactor(100);
   rangeMin_->SetValue(d.range.minimum);
-  rangeMax_ = new NumberField(0, 1);
+  rangeMax_ = new NumberField(-1e9, 1e9);
   rangeMax_->SetDisplayFactor(100);
   rangeMax_->SetValue(d.range.maximum);
   rangeGrid->addWidget(rangeEnabled_, 0, 0, 1, 2);
@@ -177,10 +178,8 @@ std::optional<OptionsPage::Problem> COptPageDistribution::Validate() const {
     return Problem{scaleMin_, QStringLiteral("The minimum of the scale must be a number %1 %").arg(scaleMin_->RangeText())};
   if (!(scaleMin_->Value() < scaleMax_->Value()))
     return Problem{scaleMin_, QStringLiteral("The minimum of the scale must be below its maximum.")};
-  if (!rangeMin_->IsValid())
-    return Problem{rangeMin_, QStringLiteral("The minimum of the ranges must be a number %1 %").arg(rangeMin_->RangeText())};
-  if (!rangeMax_->IsValid())
-    return Problem{rangeMax_, QStringLiteral("The maximum of the ranges must be a number %1 %").arg(rangeMax_->RangeText())};
+  if (!rangeMin_->IsValid()) return Problem{rangeMin_, QStringLiteral("The minimum of the ranges must be a number.")};
+  if (!rangeMax_->IsValid()) return Problem{rangeMax_, QStringLiteral("The maximum of the ranges must be a number.")};
   return std::nullopt;
 }
 
