@@ -201,10 +201,12 @@ void CHdist::AddInverseSquare(const std::vector<const CPlotDot*>& series, const 
     }
   }
   ReportProgress(total, total);
-  if (k < 2) return;
+  FillFromLattice(k);
+}
 
-  // The other cells mixed bilinearly from the corners of their k x k block;
-  // corners beyond the last lattice column or row repeat it.
+void CHdist::FillFromLattice(int k) {
+  if (k < 2 || IsEmpty()) return;
+  // Corners beyond the last lattice column or row repeat it.
   const int lastColumn = (Columns() - 1) / k * k;
   const int lastRow = (Rows() - 1) / k * k;
   for (int j = 0; j < Rows(); ++j) {

@@ -36,6 +36,10 @@ class CHdist : public CHbase {
   bool NeedsRecompute(const Rect& page, const CHdistSettings& settings) const;
   // Grid and kernel over the page from the visible series with points.
   void Recompute(const Rect& page, const std::vector<const CPlotDot*>& series, const CHdistSettings& settings);
+  // The inverse-square kernel's second step: every cell off the lattice of
+  // step k takes its raw values bilinearly from the corners of its k x k
+  // block. Nothing for k below 2.
+  void FillFromLattice(int k);
 
   // Draws the cells that meet `visible` (plot units). Tones go through a
   // working copy of the surface's pixels when it has any (blended there
