@@ -46,6 +46,7 @@ CEllipseInfo::CEllipseInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(do
   form->addRow(visible_);
 
   formula_ = ReadOnly();
+  formula_->setMinimumWidth(380);  // room for the whole equation
   centreX_ = ReadOnly();
   centreY_ = ReadOnly();
   correlation_ = ReadOnly();

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "app/ui/correl_dialog.h"
+#include "app/ui/ellipse_dialog.h"
 #include "app/ui/ellipse_info.h"
 #include "app/ui/filters_window.h"
 #include "app/ui/info_panels.h"
@@ -49,6 +50,14 @@ CPlotDot* Cluster(CMainDoc& doc, int colour, double x, double y, int n, double s
     points.emplace_back(x + r * std::cos(a), y + r * std::sin(a));
   }
   return doc.NewSeriesFromValues(points, {colour, cmd::kRoundPoints, 10, 1.0}, source::kRead, std::nullopt);
+}
+
+// TM_STATS_SHOTS=<folder> keeps pictures of the windows to look at.
+void Keep(QWidget& window, const char* name) {
+  const QString folder = QString::fromUtf8(qgetenv("TM_STATS_SHOTS"));
+  if (folder.isEmpty()) return;
+  window.adjustSize();
+  window.grab().save(folder + "/" + name + ".png");
 }
 
 // The pixel of a plot position in a page picture at `dpi`.
@@ -120,6 +129,11 @@ class StatisticsTest : public QObject {
 
     COptPageDistribution bare(doc.Data(), {});
     QVERIFY(!bare.NextPalette().isEnabled());  // no palette file
+    COptionsSheet sheet(doc, COptionsSheet::Mode::PlotOptions);
+    for (const int tab : {5, 6, 7}) {
+      sheet.Tabs().setCurrentIndex(tab);
+      Keep(sheet, tab == 5 ? "page_density" : tab == 6 ? "page_distribution" : "page_diagram");
+    }
   }
 
   void diagramCellOfTwoCentimetresIsDrawnAndSavedAsOne() {
@@ -187,6 +201,9 @@ class StatisticsTest : public QObject {
     const CPlotFunc& f = *doc.Functions().front();
     QCOMPARE(f.ColourCommand(), cmd::kBrownPoints);  // the editor's colour for two colours
     QCOMPARE(f.samplerOption, 1);
+    Keep(dialog, "correlation");
+    CEllipseDialog ellipse(cmd::kRedPoints);
+    Keep(ellipse, "ellipse_dialog");
   }
 
   void ellipsePanelShowsTheEllipseAndAppliesChangesAtOnce() {
@@ -205,6 +222,7 @@ class StatisticsTest : public QObject {
     QCOMPARE(panel.CentreY().text(), QString("2"));
     QVERIFY(panel.Formula().text().startsWith("Ellipse: "));
     QCOMPARE(panel.Correlation().text(), QString::fromStdString(Describe(built->params).deviation).trimmed());
+    Keep(panel, "ellipse_panel");
 
     panel.Width().setValue(0);
     QCOMPARE(panel.Width().value(), 1);  // 0 is taken as 1
@@ -226,6 +244,7 @@ class StatisticsTest : public QObject {
 
   void filtersWindowReportsTheChosenFilter() {
     CFiltersWindow window;
+    Keep(window, "filters");
     QSignalSpy chosen(&window, &CFiltersWindow::FilterChosen);
     window.Choice(4).click();
     QCOMPARE(chosen.count(), 1);
