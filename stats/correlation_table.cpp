@@ -1,6 +1,7 @@
 #include "stats/correlation_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "approx/approx.h"
 #include "base/colours.h"
@@ -16,8 +17,11 @@ std::array<std::vector<DotValue>, 6> GatherColourPoints(const DocumentData& docu
     for (const auto& s : document.series) {
       if (!s->visible || s->ColourCommand() != command) continue;
       const int n = allPoints ? static_cast<int>(s->Values().size()) : static_cast<int>(s->Selection().size());
-      for (int i = 0; i < n; ++i)
-        if (const auto v = s->GetValue(i, !allPoints)) points[c].emplace_back(v->x, v->y, v->z);
+      for (int i = 0; i < n; ++i) {
+        const auto v = s->GetValue(i, !allPoints);
+        // A point without a finite X and Y has no place in any statistic.
+        if (v && std::isfinite(v->x) && std::isfinite(v->y)) points[c].emplace_back(v->x, v->y, v->z);
+      }
     }
   }
   return points;

@@ -24,7 +24,8 @@ constexpr int kMaxIntervals = 10;
 
 // For each colour index 0..5 the points of the visible series of that
 // colour, in series order: their selected points in selection order, or
-// every point with `allPoints`. Records are X, Y, Z with flag 0.
+// every point with `allPoints`. Records are X, Y, Z with flag 0; points
+// whose X or Y is not finite are left out.
 std::array<std::vector<DotValue>, 6> GatherColourPoints(const DocumentData& document, bool allPoints);
 
 class CorrelationTable {

@@ -2,6 +2,8 @@
 // from it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "approx/functions.h"
 #include "model/main_doc.h"
 #include "stats/correlation_table.h"
@@ -31,6 +33,7 @@ TEST(CorrelationTable, GathersTheSelectedPointsOfVisibleSeriesColourByColour) {
   for (const Point p : {Point{15, -5}, Point{15, -35}, Point{35, -35}, Point{35, -5}}) area->AddPoint(p);
   area->FinishEdit();
   doc.series[0]->SelectInside(*area);
+  doc.series[1]->AddValue(DotValue(std::nan(""), 3));  // left out of every row
 
   const auto selected = GatherColourPoints(doc, false);
   ASSERT_EQ(selected[3].size(), 2u);

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "base/recording_surface.h"
+#include "model/main_doc.h"
 #include "stats/density.h"
 #include "stats/histo.h"
 #include "stats_test_support.h"
@@ -384,6 +385,39 @@ TEST(DistributionDisplay, RecomputesOnlyWhenMarkedOrItsCellsChange) {
   histo.PaintDensity(doc, none, none.ClipBox());
   EXPECT_TRUE(none.Ops().empty());
   EXPECT_TRUE(histo.TraceRange(doc, {150, -150}).empty());
+}
+
+TEST(DistributionSwitches, EachInvertsItsSettingModifiesAndLeavesTheGridAlone) {
+  CMainDoc doc;
+  doc.Data().histo.recomputeNeeded = false;
+  const CHistoSettings before = doc.Data().histo;
+  const int switches[] = {cmd::kDensityRanges, cmd::kPointsColour, cmd::kVectors, cmd::kSelectOutside,
+                          cmd::kGroupCircles, cmd::kCellNumbers, cmd::kTrendLines};
+  for (const int command : switches) {
+    const bool on = DistributionSettingOn(doc.Data().histo, command);
+    ASSERT_TRUE(doc.ToggleDistributionSwitch(command)) << command;
+    EXPECT_NE(DistributionSettingOn(doc.Data().histo, command), on) << command;
+    EXPECT_NE(ModeOfSetting(command), distribution::kNone) << command;
+  }
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_FALSE(doc.Data().histo.recomputeNeeded);
+  EXPECT_EQ(doc.Data().histo.density.showMode, 1);
+  EXPECT_EQ(doc.Data().histo.diagram.symbols, 0);
+
+  // Vectors pressed twice: tones again; circles from squares: none, then circles.
+  doc.Data().histo.density.showMode = 2;
+  doc.ToggleDistributionSwitch(cmd::kVectors);
+  doc.ToggleDistributionSwitch(cmd::kVectors);
+  EXPECT_EQ(doc.Data().histo.density.showMode, 0);
+  doc.Data().histo.diagram.symbols = 2;
+  doc.ToggleDistributionSwitch(cmd::kGroupCircles);
+  doc.ToggleDistributionSwitch(cmd::kGroupCircles);
+  EXPECT_EQ(doc.Data().histo.diagram.symbols, 1);
+
+  doc.SetModified(false);
+  EXPECT_FALSE(doc.ToggleDistributionSwitch(cmd::kDistribution));
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(before.density.range.enabled, 0);
 }
 
 TEST(DistributionDisplay, BadPointsNeverBreakTheGrid) {
