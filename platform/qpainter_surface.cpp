@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/picture_loader.h"
 #include "platform/qt_picture.h"
 
 namespace tracemont {
@@ -496,29 +497,16 @@ std::optional<PixelBuffer> QPainterSurface::ReadPixels(const Rect& area) {
                            .intersected(VisibleDeviceRect())
                            .intersected(image->rect().translated(-shift));
   if (pixels.isEmpty()) return std::nullopt;
-  PixelBuffer buffer = PixelBuffer::Filled(pixels.width(), pixels.height());
+  PixelBuffer buffer = ToPixelBuffer(image->copy(pixels.translated(shift)));
   buffer.origin = {pixels.left(), pixels.top()};
-  const QImage part = image->copy(pixels.translated(shift)).convertToFormat(QImage::Format_RGB32);
-  for (int y = 0; y < buffer.height; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(part.constScanLine(y));
-    for (int x = 0; x < buffer.width; ++x) buffer.At(x, y) = Rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
-  }
   return buffer;
 }
 
 void QPainterSurface::WritePixels(const PixelBuffer& buffer) {
   if (!Ready() || buffer.IsEmpty()) return;
-  QImage image(buffer.width, buffer.height, QImage::Format_RGB32);
-  for (int y = 0; y < buffer.height; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < buffer.width; ++x) {
-      const Colour c = buffer.At(x, y);
-      line[x] = qRgb(RedOf(c), GreenOf(c), BlueOf(c));
-    }
-  }
   painter_.save();
   painter_.setCompositionMode(QPainter::CompositionMode_Source);
-  painter_.drawImage(QPoint(buffer.origin.x, buffer.origin.y), image);
+  painter_.drawImage(QPoint(buffer.origin.x, buffer.origin.y), ToImage(buffer));
   painter_.restore();
 }
 
