@@ -307,6 +307,10 @@ class StatisticsTest : public QObject {
     const QColor peak = PixelAt(density, red, dpi);
     QVERIFY2(peak.blue() > 150 && peak.red() < 120, qPrintable(peak.name()));
     QCOMPARE(PixelAt(density, empty, dpi), QColor(Qt::white));
+    d.histo.density.showMode = 2;  // gradient tones, mixed bilinearly over larger cells
+    const QColor smooth = PixelAt(render("gradient"), red, dpi);
+    QVERIFY2(smooth.blue() > 150 && smooth.red() < 160, qPrintable(smooth.name()));
+    d.histo.density.showMode = 0;
     d.histo.density.byColour = 1;  // mixed from the points: red where the red points are
     const QColor mixed = PixelAt(render("mixed"), red, dpi);
     QVERIFY2(mixed.red() > 200 && mixed.green() < 150 && mixed.blue() < 150, qPrintable(mixed.name()));
