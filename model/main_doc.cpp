@@ -578,16 +578,22 @@ void CMainDoc::SetDistributionMode(int command) {
     case cmd::kOccupation: data_.histo.mode = distribution::kOccupation; break;
     default: data_.histo.mode = distribution::kNone; break;
   }
-  Changed();
+  // Another view of the same points: the grids stay valid, whoever shows
+  // them computes what they have not computed yet.
+  DisplayChanged();
 }
 
-bool CMainDoc::ToggleDistributionSwitch(int command) {
-  if (!ToggleDistributionSetting(data_.histo, command)) return false;
+void CMainDoc::DisplayChanged() {
   SetModified(true);
   Notify([](DocObserver& o) {
     o.DocumentChanged();
     o.RepaintAll();
   });
+}
+
+bool CMainDoc::ToggleDistributionSwitch(int command) {
+  if (!ToggleDistributionSetting(data_.histo, command)) return false;
+  DisplayChanged();
   return true;
 }
 

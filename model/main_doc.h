@@ -222,7 +222,8 @@ class CMainDoc {
   // every object follows.
   void SetAxisScales(const CAxeScale& x, const CAxeScale& y);
   // 32870 diagram (3), 32871 distribution (2), 32873 occupation (1), any
-  // other command none (0); announces the change.
+  // other command none (0); announces the change. The points did not
+  // change, so the distribution's recompute flag stays as it is.
   void SetDistributionMode(int command);
   // A switch of the distribution display (32890..32898): the setting is
   // inverted, the document is modified and the views repaint; the grids
@@ -268,6 +269,9 @@ class CMainDoc {
   void Reset();
   void Relayout();
   void MarkDistribution() { data_.histo.recomputeNeeded = true; }
+  // A stored setting of the display changed, not the points: modified,
+  // observers told, views repainted.
+  void DisplayChanged();
   // Clears current pointers that no longer point into their lists.
   void ForgetMissingCurrents();
   bool Restore(bool undo);

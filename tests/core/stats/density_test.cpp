@@ -387,7 +387,7 @@ TEST(DistributionDisplay, RecomputesOnlyWhenMarkedOrItsCellsChange) {
   EXPECT_TRUE(histo.TraceRange(doc, {150, -150}).empty());
 }
 
-TEST(DistributionSwitches, EachInvertsItsSettingModifiesAndLeavesTheGridAlone) {
+TEST(DistributionSwitches, EachInvertsItsSettingAndLikeTheModesLeavesTheGridAlone) {
   CMainDoc doc;
   doc.Data().histo.recomputeNeeded = false;
   const CHistoSettings before = doc.Data().histo;
@@ -399,6 +399,8 @@ TEST(DistributionSwitches, EachInvertsItsSettingModifiesAndLeavesTheGridAlone) {
     EXPECT_NE(DistributionSettingOn(doc.Data().histo, command), on) << command;
     EXPECT_NE(ModeOfSetting(command), distribution::kNone) << command;
   }
+  // Another display mode shows the same points: no recomputation either.
+  doc.SetDistributionMode(cmd::kDiagram);
   EXPECT_TRUE(doc.IsModified());
   EXPECT_FALSE(doc.Data().histo.recomputeNeeded);
   EXPECT_EQ(doc.Data().histo.density.showMode, 1);
