@@ -73,9 +73,13 @@ double RmsDeviation(const FitData& data, FuncParams& params) {
   const bool regression = IsValidParams(params) && IsRegressionFamily(MethodOf(params));
   const std::optional<RegressionEvaluator> fast =
       regression ? std::optional<RegressionEvaluator>(params) : std::nullopt;
+  // Other methods evaluate all points at once (one evaluator session for
+  // the non-linear formula).
+  std::vector<double> values;
+  if (!fast) EvalFunctionMany(params, data.u, values);
   double sum = 0.0;
   for (std::size_t i = 0; i < count; ++i) {
-    const double value = fast ? (*fast)(data.u[i]) : EvalFunction(params, data.u[i]);
+    const double value = fast ? (*fast)(data.u[i]) : values[i];
     const double e = value - data.v[i];
     sum += data.w[i] * e * e;
     if (data.v[i] < low) low = data.v[i];

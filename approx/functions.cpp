@@ -49,6 +49,17 @@ double EvalFunction(const FuncParams& p, double u) {
   return m && m->evaluate ? m->evaluate(p, u) : 0.0;
 }
 
+void EvalFunctionMany(const FuncParams& p, std::span<const double> us, std::vector<double>& out) {
+  out.assign(us.size(), 0.0);
+  const FunctionMethod* m = EntryOf(p);
+  if (!m || !m->evaluate) return;
+  if (m->evaluateMany) {
+    m->evaluateMany(p, us, out);
+    return;
+  }
+  for (std::size_t i = 0; i < us.size(); ++i) out[i] = m->evaluate(p, us[i]);
+}
+
 bool IsPointwise(const FuncParams& p) {
   const FunctionMethod* m = EntryOf(p);
   return m && m->pointwise;

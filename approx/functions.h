@@ -5,6 +5,7 @@
 // formula curves in formula/.
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ const MethodTable& FunctionMethods();
 // Value of the function at argument u; 0 for an invalid vector or a method
 // without a pointwise evaluator.
 double EvalFunction(const FuncParams& p, double u);
+// EvalFunction at every argument: out[i] for us[i] (`out` is resized).
+// Methods with a batch evaluator (the non-linear formula: one session of the
+// evaluator for all points) give the same values faster.
+void EvalFunctionMany(const FuncParams& p, std::span<const double> us, std::vector<double>& out);
 // Valid, and the method is evaluated point by point.
 bool IsPointwise(const FuncParams& p);
 // Text rows: mode 1 gives [formula, deviation]; mode 0 the (label, value)

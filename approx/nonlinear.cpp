@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "approx/levenberg.h"
 #include "base/string_ids.h"
 #include "base/text.h"
 #include "formula/formula_calc.h"
@@ -12,6 +13,7 @@ namespace tracemont {
 namespace {
 
 constexpr std::size_t kRecordSize = 18;
+constexpr std::size_t kMinimizerAt = 3;
 constexpr std::size_t kParamsAt = 11;
 
 double SettingAt(std::span<const double> settings, std::size_t i) {
@@ -57,18 +59,88 @@ std::optional<StoredFormula> ReadStored(const FuncParams& p) {
 
 }  // namespace
 
-double CFormulaFit::Objective(std::span<const double> p) {
+std::string& CFormulaFit::WorkingText() {
+  if (working_.empty()) working_ = formula;
+  return working_;
+}
+
+std::span<const double> CFormulaFit::Values(std::span<const double> p) {
   const CFormulaCalc::Params parameters{p.size() > 0 ? p[0] : 0.0, p.size() > 1 ? p[1] : 0.0,
                                         p.size() > 2 ? p[2] : 0.0, p.size() > 3 ? p[3] : 0.0};
-  if (working_.empty()) working_ = formula;
+  fitted_.resize(arguments.size());
+  if (!calc_.CalcWithParamsMany(WorkingText(), parameters, arguments, fitted_))
+    std::fill(fitted_.begin(), fitted_.end(), 0.0);
+  return fitted_;
+}
+
+double CFormulaFit::Objective(std::span<const double> p) {
+  const std::span<const double> fitted = Values(p);
   double sum = 0.0;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    double f = 0.0;
-    if (!calc_.CalcWithParams(working_, &parameters, arguments[i], f)) f = 0.0;
-    const double e = values[i] - f;
+  for (std::size_t i = 0; i < fitted.size(); ++i) {
+    const double e = values[i] - fitted[i];
     sum += e * e;
   }
   return sum;
+}
+
+namespace {
+
+// The residuals f(u_i) - v_i of the formula over a, b, c, d, with the
+// derivatives carried through the compiled formula; a formula without them
+// (a function of the few that have none) is differentiated by central
+// differences of relative step h.
+class FormulaLeastSquares : public LeastSquaresProblem {
+ public:
+  explicit FormulaLeastSquares(CFormulaFit& fit) : fit_(fit) {}
+
+  int Residuals() const override { return static_cast<int>(fit_.values.size()); }
+  int Parameters() const override { return 4; }
+
+  bool Evaluate(std::span<const double> x, std::span<double> r) override {
+    const std::span<const double> fitted = fit_.Values(x);
+    for (std::size_t i = 0; i < r.size(); ++i) r[i] = fitted[i] - fit_.values[i];
+    return true;
+  }
+
+  bool Jacobian(std::span<const double> x, std::span<double> jacobian) override {
+    const std::size_t m = fit_.values.size();
+    const CFormulaCalc::Params params{x[0], x[1], x[2], x[3]};
+    if (exact_) {
+      values_.resize(m);
+      gradient_.resize(4 * m);
+      if (fit_.Calc().CalcWithParamsGradientMany(fit_.WorkingText(), params, fit_.arguments,
+                                                 values_, gradient_)) {
+        for (std::size_t i = 0; i < m; ++i)
+          for (std::size_t k = 0; k < 4; ++k) jacobian[k * m + i] = gradient_[4 * i + k];
+        return true;
+      }
+      exact_ = false;
+    }
+    std::array<double, 4> moved{x[0], x[1], x[2], x[3]};
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double h = fit_.Step() * std::max(std::fabs(x[k]), 1.0);
+      moved[k] = x[k] + h;
+      const std::span<const double> forward = fit_.Values(moved);
+      forward_.assign(forward.begin(), forward.end());
+      moved[k] = x[k] - h;
+      const std::span<const double> backward = fit_.Values(moved);
+      moved[k] = x[k];
+      for (std::size_t i = 0; i < m; ++i)
+        jacobian[k * m + i] = (forward_[i] - backward[i]) / (2 * h);
+    }
+    return true;
+  }
+
+ private:
+  CFormulaFit& fit_;
+  bool exact_ = true;
+  std::vector<double> values_, gradient_, forward_;
+};
+
+}  // namespace
+
+int MinimizerOf(double setting) {
+  return std::trunc(setting) == 1.0 ? minimizer::kLevenbergMarquardt : minimizer::kClassic;
 }
 
 int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
@@ -80,6 +152,7 @@ int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
                  const NonLinearSettings& settings, CFormulaCalc& calc) {
   const double configuration[10] = {0, 0, 0, 0, 0, SettingAt(settings.methodSettings, 1),
                                     SettingAt(settings.methodSettings, 2), 0, 0, 0};
+  const int minimizerKind = MinimizerOf(SettingAt(settings.methodSettings, 0));
   if (data.Size() < 1 || !(range.umax > range.umin)) return target.StoreConstant();
 
   CFormulaFit fit(calc);
@@ -92,7 +165,12 @@ int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
   fit.values = data.v;
 
   int iterations = 0;
-  if (fit.useMinimizer) {
+  if (fit.useMinimizer && minimizerKind == minimizer::kLevenbergMarquardt) {
+    FormulaLeastSquares problem(fit);
+    const LevenbergResult result = MinimizeLevenberg(problem, fit.params, fit.MaxIterations());
+    if (result.status != LevenbergResult::kConverged) return target.StoreConstant();
+    iterations = result.iterations;
+  } else if (fit.useMinimizer) {
     const int result = fit.MinimizeConfigured(fit.params, iterations);
     if (result != CMinimizer::kConverged) return target.StoreConstant();
   }
@@ -104,7 +182,7 @@ int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
   const double record[kRecordSize] = {static_cast<double>(data.Size()),
                                       range.umin,
                                       range.umax,
-                                      0,
+                                      static_cast<double>(minimizerKind),
                                       fit.Step(),
                                       static_cast<double>(fit.MaxIterations()),
                                       static_cast<double>(iterations),
@@ -121,6 +199,13 @@ int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
                                       0};
   block.insert(block.end(), std::begin(record), std::end(record));
   return target.StoreBlock(block);
+}
+
+int StoredMinimizer(const FuncParams& p) {
+  if (!IsValidParams(p) || MethodOf(p) != method::kNonLinear) return minimizer::kClassic;
+  const auto stored = ReadStored(p);
+  if (!stored) return minimizer::kClassic;
+  return MinimizerOf(stored->Record(p, kMinimizerAt));
 }
 
 double EvalNonLinear(const FuncParams& p, double u) {
@@ -159,21 +244,27 @@ int DescribeNonLinear(const FuncParams& p, std::vector<std::string>& rows, int m
   return static_cast<int>(rows.size());
 }
 
+void EvalNonLinearMany(const FuncParams& p, std::span<const double> us, std::span<double> out) {
+  std::fill(out.begin(), out.end(), 0.0);
+  const auto stored = ReadStored(p);
+  if (!stored) return;
+  std::string text = stored->formula;
+  CFormulaCalc::Instance().CalcWithParamsMany(text, stored->Parameters(p), us, out);
+}
+
 int SampleNonLinear(const FuncParams& p, std::vector<DotValue>& curve, int samples) {
   const auto stored = ReadStored(p);
   if (!stored || samples < 1) return 0;
   const double umin = stored->Record(p, 1);
   const double umax = stored->Record(p, 2);
   const bool reversed = DirectionOf(p) == 1;
-  const CFormulaCalc::Params parameters = stored->Parameters(p);
+  std::vector<double> us(static_cast<std::size_t>(samples) + 1);
+  for (int k = 0; k <= samples; ++k) us[static_cast<std::size_t>(k)] = umin + k * (umax - umin) / samples;
+  std::vector<double> vs(us.size(), 0.0);
   std::string text = stored->formula;
-  CFormulaCalc& calc = CFormulaCalc::Instance();
-  for (int k = 0; k <= samples; ++k) {
-    const double u = umin + k * (umax - umin) / samples;
-    double v = 0.0;
-    if (!calc.CalcWithParams(text, &parameters, u, v)) v = 0.0;
-    curve.push_back(reversed ? DotValue(v, u, 0.0) : DotValue(u, v, 0.0));
-  }
+  CFormulaCalc::Instance().CalcWithParamsMany(text, stored->Parameters(p), us, vs);
+  for (std::size_t k = 0; k < us.size(); ++k)
+    curve.push_back(reversed ? DotValue(vs[k], us[k], 0.0) : DotValue(us[k], vs[k], 0.0));
   return static_cast<int>(curve.size());
 }
 
@@ -182,6 +273,7 @@ FunctionMethod NonLinearMethod() {
   m.id = method::kNonLinear;
   m.pointwise = true;
   m.evaluate = EvalNonLinear;
+  m.evaluateMany = EvalNonLinearMany;
   m.describe = DescribeNonLinear;
   // Sampled over the fitted argument range, whatever the range corners.
   m.sample = [](const FuncParams& p, const SampleRequest& r, std::vector<DotValue>& curve) {

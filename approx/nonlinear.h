@@ -1,10 +1,13 @@
 // Non-linear formula (method 90): a formula in u with the free parameters
-// a, b, c, d, fitted by CMinimizer through the formula evaluator.
+// a, b, c, d, fitted through the formula evaluator by one of two
+// minimisers: the DFP search of CMinimizer (the classic one) or
+// Levenberg-Marquardt with exact derivatives (levenberg.h).
 //
 // Block: the argument name and the formula as packed texts, then an
-// 18-value record: [0] N, [1] umin, [2] umax, [3] 0, [4] step, [5] maximum
-// iterations, [6] iterations used, [7..9] 0, [10] 4 parameters, [11..14]
-// a, b, c, d, [15] RMS deviation, [16] 0, [17] 0.
+// 18-value record: [0] N, [1] umin, [2] umax, [3] the minimiser (0 classic,
+// 1 Levenberg-Marquardt), [4] step, [5] maximum iterations, [6] iterations
+// used, [7..9] 0, [10] 4 parameters, [11..14] a, b, c, d, [15] RMS
+// deviation, [16] 0, [17] 0.
 #pragma once
 
 #include <array>
@@ -31,15 +34,39 @@ class CFormulaFit : public CMinimizer {
   // whose evaluation fails counts with f = 0.
   double Objective(std::span<const double> params) override;
 
+  // The formula at every argument with (a, b, c, d) = params, 0 where an
+  // evaluation fails.
+  std::span<const double> Values(std::span<const double> params);
+
   int useMinimizer = 1;
   std::string formula = "a+b*u";
   std::string argumentName = "u";
   std::array<double, 4> params{};
 
+  // The evaluator and the formula text it works on (cleaned in place by
+  // the first evaluation), for the Levenberg-Marquardt problem.
+  CFormulaCalc& Calc() { return calc_; }
+  std::string& WorkingText();
+
  private:
   CFormulaCalc& calc_;
   std::string working_;  // the evaluator cleans its text in place
+  std::vector<double> fitted_;
 };
+
+// The minimisers of method 90, chosen by the first method setting.
+namespace minimizer {
+inline constexpr int kClassic = 0;
+inline constexpr int kLevenbergMarquardt = 1;
+}  // namespace minimizer
+
+// The minimiser a method setting selects: 1 is Levenberg-Marquardt, any
+// other value the classic one.
+int MinimizerOf(double setting);
+
+// The minimiser recorded in a stored method-90 vector (record [3]); the
+// classic one for vectors of other methods or malformed blocks.
+int StoredMinimizer(const FuncParams& p);
 
 // What the fit reads besides the points.
 struct NonLinearSettings {
@@ -47,12 +74,14 @@ struct NonLinearSettings {
   std::string argumentName = "u";
   std::array<double, 4> start{};
   bool keepParameters = false;          // no iteration: store the start values
-  std::vector<double> methodSettings;   // (0, step, iterations)
+  std::vector<double> methodSettings;   // (minimiser, step, iterations)
 };
 
 // Fits the formula's a..d from the start values (or keeps them), then
 // stores the block. The constant fit for no points, an empty argument range
-// or a minimisation that reached its limit. Uses the process-wide evaluator
+// or a minimisation that did not converge (the limit of iterations reached;
+// for Levenberg-Marquardt also a start without a finite value or a step
+// that gave none). Uses the process-wide evaluator
 // unless one is given. Returns 1.
 int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
                  const NonLinearSettings& settings);
@@ -62,6 +91,9 @@ int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
 // The stored formula at u with the stored a..d; 0 when the evaluation fails
 // or the block is malformed.
 double EvalNonLinear(const FuncParams& p, double u);
+
+// EvalNonLinear at every argument, with one session of the evaluator.
+void EvalNonLinearMany(const FuncParams& p, std::span<const double> us, std::span<double> out);
 
 // Mode 1: eight rows: "y=<formula>; a=%f, b=%f..." (zero parameters left
 // out, each of b, c, d preceded by ", "), the deviation, the argument name,

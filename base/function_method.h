@@ -58,6 +58,10 @@ struct FunctionMethod {
   bool pointwise = false;
   // Value at argument u of a valid vector; null: 0 everywhere.
   double (*evaluate)(const FuncParams& p, double u) = nullptr;
+  // out[i] = evaluate(p, us[i]) for every i, faster; null: `evaluate` point
+  // by point. `out` is as long as `us`.
+  void (*evaluateMany)(const FuncParams& p, std::span<const double> us,
+                       std::span<double> out) = nullptr;
   // Text rows of a valid vector into `rows` (emptied by the dispatcher):
   // mode 1 [formula, deviation, ...], mode 0 the (label, value) pairs.
   // Returns the row count. Null: no rows.

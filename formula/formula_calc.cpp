@@ -1,5 +1,7 @@
 #include "formula/formula_calc.h"
 
+#include <tuple>
+
 #include "formula/formula_program.h"
 #include "formula/formula_reader.h"
 #include "formula/formula_syntax.h"
@@ -83,6 +85,8 @@ class CFormulaCalc::Session {
   }
 
   const std::string& Message() const { return *message_; }
+  // The compiled program (compiled engine only).
+  const FormulaProgram& Program() const { return *program_; }
 
  private:
   CFormulaCalc& calc_;
@@ -177,6 +181,79 @@ bool CFormulaCalc::CalcWithParams(std::string& text, const Params* params, doubl
   result = value;
   session.Restore();
   return true;
+}
+
+// One session for all points; evaluatePoint(session, i, value) evaluates
+// point i (its u set) and stores what else it computes.
+template <typename EvaluatePoint>
+bool CFormulaCalc::ManyWithParams(std::string& text, const Params& params,
+                                  std::span<const double> arguments, std::span<double> values,
+                                  EvaluatePoint evaluatePoint) {
+  if (values.size() < arguments.size()) return false;
+  Session session(*this, kScopeParams);
+  if (!session.Open(text)) return false;
+  for (std::size_t i = 0; i < params.size(); ++i) session.Set(i, params[i]);
+  // A failed call leaves its variables set, and the calls after it save and
+  // restore those: one by one, the table ends as the last failure left it.
+  bool anyFailed = false;
+  double lastFailedU = 0.0;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    session.Set(4, arguments[i]);
+    double value = 0.0;
+    if (evaluatePoint(session, i, value)) {
+      values[i] = value;
+    } else {
+      values[i] = 0.0;
+      anyFailed = true;
+      lastFailedU = arguments[i];
+    }
+  }
+  if (anyFailed)
+    session.Set(4, lastFailedU);
+  else
+    session.Restore();
+  return true;
+}
+
+bool CFormulaCalc::CalcWithParamsMany(std::string& text, const Params& params,
+                                      std::span<const double> arguments,
+                                      std::span<double> values) {
+  return ManyWithParams(text, params, arguments, values,
+                        [](Session& session, std::size_t, double& value) {
+                          return session.Evaluate(value);
+                        });
+}
+
+bool CFormulaCalc::CalcWithParamsGradientMany(std::string& text, const Params& params,
+                                              std::span<const double> arguments,
+                                              std::span<double> values,
+                                              std::span<double> jacobian) {
+  constexpr std::size_t K = FormulaProgram::kInputs;
+  static_assert(K == std::tuple_size_v<Params>);
+  if (engine_ != Engine::kCompiled || jacobian.size() < K * arguments.size()) return false;
+  // Cleaning and compiling first, without touching the variables, to learn
+  // whether the program carries derivatives.
+  std::string probe = text;
+  {
+    Session session(*this, kScopeParams);
+    if (!session.Open(probe)) return false;
+    if (!session.Program().Differentiable()) return false;
+  }
+  bool seeded = false;
+  return ManyWithParams(
+      text, params, arguments, values, [&](Session& session, std::size_t i, double& value) {
+        const FormulaProgram& program = session.Program();
+        if (!seeded) {
+          program.PreparePartials(partials_);
+          for (std::size_t k = 0; k < K; ++k) partials_[k * K + k] = 1.0;  // slots 0..3: a..d
+          seeded = true;
+        }
+        double* row = jacobian.data() + K * i;
+        if (program.RunWithPartials(frame_.data(), partials_.data(), value, row) == nullptr)
+          return true;
+        for (std::size_t k = 0; k < K; ++k) row[k] = 0.0;
+        return false;
+      });
 }
 
 bool CFormulaCalc::Tabulate(std::string& text, double uMin, double uMax, std::span<double> values,

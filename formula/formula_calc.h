@@ -20,6 +20,7 @@
 //   CheckOnRange     u, v            Tabulate         u, v
 //   CheckWithParams  a, b, c, d, u   CalcWithParams   a, b, c, d, u
 //   CheckUV          u, v, a .. d    CalcUV           u, v, a .. d
+//                                    CalcWithParamsMany  a, b, c, d, u
 #pragma once
 
 #include <array>
@@ -73,6 +74,25 @@ class CFormulaCalc {
   // untouched) on error; a null `params` gives false at once.
   bool CalcWithParams(std::string& text, const Params* params, double u, double& result);
 
+  // values[i] = the value CalcWithParams(text, &params, arguments[i], ...)
+  // gives, or 0 where it fails, for every i: one session for all points
+  // (the text cleaned and its program found once, the parameters set once).
+  // The values, the cleaned text and the variables left behind are those of
+  // the calls one by one. False (nothing written) when the text fails
+  // cleaning or `values` is shorter than `arguments`.
+  bool CalcWithParamsMany(std::string& text, const Params& params,
+                          std::span<const double> arguments, std::span<double> values);
+
+  // CalcWithParamsMany that also gives the derivatives of each value with
+  // respect to a, b, c and d, exact (forward mode through the compiled
+  // program): jacobian[4 i + k] for point i and parameter k, 0 where the
+  // point fails. False (nothing written) as CalcWithParamsMany, and also on
+  // the reference engine or for a text with a function that has no
+  // derivative here (factorial, gamma, beta).
+  bool CalcWithParamsGradientMany(std::string& text, const Params& params,
+                                  std::span<const double> arguments, std::span<double> values,
+                                  std::span<double> jacobian);
+
   // values[i] = value at v and u = uMin + (uMax - uMin) * i / n, i = 0..n.
   // A point that fails gets 0 and the call still succeeds. False (nothing
   // written) when n < 1, when `values` holds fewer than n + 1 doubles, or
@@ -114,6 +134,9 @@ class CFormulaCalc {
   static const Scope kScopeParams;
   static const Scope kScopeAll;
 
+  template <typename EvaluatePoint>
+  bool ManyWithParams(std::string& text, const Params& params, std::span<const double> arguments,
+                      std::span<double> values, EvaluatePoint evaluatePoint);
   std::shared_ptr<const formula::FormulaProgram> ProgramFor(const std::string& cleaned,
                                                             const Scope& scope);
   int NextRandom();
@@ -130,6 +153,7 @@ class CFormulaCalc {
   const Scope* lastScope_ = nullptr;
   std::shared_ptr<const formula::FormulaProgram> lastProgram_;
   std::vector<double> frame_;
+  std::vector<double> partials_;
   std::uint32_t randomState_ = 1;
 };
 

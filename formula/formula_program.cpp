@@ -84,6 +84,9 @@ class FormulaCompiler {
     }
     // Every instruction reads slot a, a failing one too: keep slot 0.
     program_.frameSize_ = std::max<std::uint32_t>(nextSlot_, 1);
+    for (const FormulaProgram::Instr& in : program_.code_)
+      if (in.op == Op::kFactorial || in.op == Op::kGamma || in.op == Op::kBeta)
+        program_.differentiable_ = false;
     return std::move(program_);
   }
 
@@ -385,6 +388,209 @@ const std::string* FormulaProgram::Run(double* f, double& result) const {
     }
   }
   result = f[result_];
+  return nullptr;
+}
+
+void FormulaProgram::PreparePartials(std::vector<double>& partials) const {
+  partials.assign(frameSize_ * kInputs, 0.0);
+}
+
+const std::string* FormulaProgram::RunWithPartials(double* f, double* partials, double& result,
+                                                   double* resultPartials) const {
+  constexpr std::size_t K = kInputs;
+  for (const Instr& in : code_) {
+    const double x = f[in.a];
+    const double* da = partials + in.a * K;
+    double* dd = partials + in.dst * K;
+    // d(dst) = ka * d(a) + kb * d(b); kb only for two-operand instructions.
+    double ka = 0.0;
+    double kb = 0.0;
+    bool binary = false;
+    switch (in.op) {
+      case Op::kNeg:
+        f[in.dst] = -x;
+        ka = -1.0;
+        break;
+      case Op::kAdd:
+        f[in.dst] = x + f[in.b];
+        ka = 1.0, kb = 1.0, binary = true;
+        break;
+      case Op::kSub:
+        f[in.dst] = x - f[in.b];
+        ka = 1.0, kb = -1.0, binary = true;
+        break;
+      case Op::kMul:
+        f[in.dst] = x * f[in.b];
+        ka = f[in.b], kb = x, binary = true;
+        break;
+      case Op::kDiv: {
+        const double d = f[in.b];
+        if (d == 0.0) return &FaultText(Fault::kDivisionByZero);
+        f[in.dst] = x / d;
+        ka = 1.0 / d, kb = -f[in.dst] / d, binary = true;
+        break;
+      }
+      case Op::kMod: {
+        const double d = f[in.b];
+        if (d == 0.0) return &FaultText(Fault::kDivisionByZero);
+        f[in.dst] = std::fmod(x, d);
+        ka = 1.0, kb = -std::trunc(x / d), binary = true;
+        break;
+      }
+      case Op::kPow: {
+        const double y = f[in.b];
+        const double r = std::pow(x, y);
+        f[in.dst] = r;
+        // Each term only where its operand moves: a constant exponent must
+        // not bring in ln of a negative base, nor a constant base 0 * inf.
+        const double* db = partials + in.b * K;
+        for (std::size_t k = 0; k < K; ++k) {
+          double sum = 0.0;
+          if (da[k] != 0.0) sum += y * std::pow(x, y - 1) * da[k];
+          if (db[k] != 0.0) sum += r * std::log(x) * db[k];
+          dd[k] = sum;
+        }
+        continue;
+      }
+      case Op::kAbs:
+        f[in.dst] = std::fabs(x);
+        ka = x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+        break;
+      case Op::kAsin:
+        f[in.dst] = std::asin(x);
+        ka = 1.0 / std::sqrt(1 - x * x);
+        break;
+      case Op::kAcos:
+        f[in.dst] = std::acos(x);
+        ka = -1.0 / std::sqrt(1 - x * x);
+        break;
+      case Op::kAtan:
+        f[in.dst] = std::atan(x);
+        ka = 1.0 / (1 + x * x);
+        break;
+      case Op::kBesselJ0:
+        f[in.dst] = ::j0(x);
+        ka = -::j1(x);
+        break;
+      case Op::kBesselJ1:
+        f[in.dst] = ::j1(x);
+        ka = x == 0.0 ? 0.5 : ::j0(x) - f[in.dst] / x;
+        break;
+      case Op::kBesselY0:
+        f[in.dst] = ::y0(x);
+        ka = -::y1(x);
+        break;
+      case Op::kBesselY1:
+        f[in.dst] = ::y1(x);
+        ka = ::y0(x) - f[in.dst] / x;
+        break;
+      case Op::kCos:
+        f[in.dst] = std::cos(x);
+        ka = -std::sin(x);
+        break;
+      case Op::kCosh:
+        f[in.dst] = std::cosh(x);
+        ka = std::sinh(x);
+        break;
+      case Op::kExp:
+        f[in.dst] = std::exp(x);
+        ka = f[in.dst];
+        break;
+      case Op::kInt:
+        f[in.dst] = std::trunc(x);
+        break;
+      case Op::kLn:
+        f[in.dst] = std::log(x);
+        ka = 1.0 / x;
+        break;
+      case Op::kLog:
+        f[in.dst] = std::log10(x);
+        ka = 1.0 / (x * std::log(10.0));
+        break;
+      case Op::kSqrt:
+        f[in.dst] = std::sqrt(x);
+        ka = 0.5 / f[in.dst];
+        break;
+      case Op::kSin:
+        f[in.dst] = std::sin(x);
+        ka = std::cos(x);
+        break;
+      case Op::kSinh:
+        f[in.dst] = std::sinh(x);
+        ka = std::cosh(x);
+        break;
+      case Op::kTan:
+        f[in.dst] = std::tan(x);
+        ka = 1 + f[in.dst] * f[in.dst];
+        break;
+      case Op::kTanh:
+        f[in.dst] = std::tanh(x);
+        ka = 1 - f[in.dst] * f[in.dst];
+        break;
+      case Op::kFactorial:
+        if (x < 0) return &FaultText(Fault::kFactorialNegative);
+        f[in.dst] = FactorialValue(x);
+        break;
+      case Op::kGamma:
+        if (x <= 1) return &FaultText(Fault::kGammaDomain);
+        f[in.dst] = GammaValue(x);
+        break;
+      case Op::kBesselJn: {
+        // The order is an integer: only the argument moves the value.
+        const double y = f[in.b];
+        f[in.dst] = BesselJnValue(x, y);
+        kb = 0.5 * (BesselJnValue(x - 1, y) - BesselJnValue(x + 1, y)), binary = true;
+        break;
+      }
+      case Op::kBesselYn: {
+        const double y = f[in.b];
+        f[in.dst] = BesselYnValue(x, y);
+        kb = 0.5 * (BesselYnValue(x - 1, y) - BesselYnValue(x + 1, y)), binary = true;
+        break;
+      }
+      case Op::kBeta: {
+        const double y = f[in.b];
+        if (x <= 1 || y <= 1) return &FaultText(Fault::kBetaDomain);
+        f[in.dst] = BetaValue(x, y);
+        break;
+      }
+      case Op::kMax: {
+        const double y = f[in.b];
+        f[in.dst] = MaxValue(x, y);
+        (x < y ? kb : ka) = 1.0, binary = true;
+        break;
+      }
+      case Op::kMin: {
+        const double y = f[in.b];
+        f[in.dst] = MinValue(x, y);
+        (y < x ? kb : ka) = 1.0, binary = true;
+        break;
+      }
+      case Op::kNormal: {
+        const double s = f[in.b];
+        const double r = NormalValue(x, s);
+        f[in.dst] = r;
+        ka = r * (-0.5 * x / (s * s));
+        kb = r * (0.5 * x * x / (s * s * s) - 1.0 / s), binary = true;
+        break;
+      }
+      case Op::kFail: {
+        const auto fault = static_cast<Fault>(in.b);
+        return fault == Fault::kNone ? &message_ : &FaultText(fault);
+      }
+    }
+    // Zero partials stay zero whatever the factor (an infinite factor times
+    // an operand that does not move must not give NaN).
+    const double* db = binary ? partials + in.b * K : nullptr;
+    for (std::size_t k = 0; k < K; ++k) {
+      double sum = da[k] != 0.0 ? ka * da[k] : 0.0;
+      if (db != nullptr && db[k] != 0.0) sum += kb * db[k];
+      dd[k] = sum;
+    }
+  }
+  result = f[result_];
+  const double* dr = partials + result_ * K;
+  for (std::size_t k = 0; k < K; ++k) resultPartials[k] = differentiable_ ? dr[k] : 0.0;
   return nullptr;
 }
 

@@ -40,6 +40,23 @@ class FormulaProgram {
   // message (owned by the program or static) and leaves `result` untouched.
   const std::string* Run(double* frame, double& result) const;
 
+  // Forward-mode derivatives. Beside every frame slot the program can carry
+  // its partial derivatives with respect to kInputs inputs (kInputs doubles
+  // per slot in `partials`): the caller seeds the variables' partials, the
+  // constants' are 0, and each instruction applies the chain rule to its
+  // operands'. The values are computed exactly as Run computes them.
+  static constexpr std::size_t kInputs = 4;
+  // False when the text uses a function without a derivative here
+  // (factorial, gamma, beta): such texts are differentiated numerically.
+  bool Differentiable() const { return differentiable_; }
+  // Sizes `partials` for the frame and zeroes it.
+  void PreparePartials(std::vector<double>& partials) const;
+  // Run with partials: on success also writes the kInputs partials of the
+  // result to `resultPartials`. A program that is not Differentiable()
+  // gives the partials 0.
+  const std::string* RunWithPartials(double* frame, double* partials, double& result,
+                                     double* resultPartials) const;
+
   // Instruction count (for tests of the optimisations).
   std::size_t Size() const { return code_.size(); }
 
@@ -65,6 +82,7 @@ class FormulaProgram {
   std::size_t frameSize_ = 0;
   std::uint32_t result_ = 0;
   std::string message_;  // of a reading error
+  bool differentiable_ = true;
 };
 
 }  // namespace tracemont::formula

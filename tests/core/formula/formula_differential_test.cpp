@@ -166,5 +166,54 @@ TEST(FormulaDifferential, BothEnginesAgreeThroughEveryEntryPoint) {
   }
 }
 
+// The batch entry must be the calls one by one: values (0 where a call
+// fails), the cleaned text and the variables left behind, on both engines.
+TEST(FormulaDifferential, BatchEvaluationIsTheCallsOneByOne) {
+  test::RandomFormula random(4242);
+  static const std::vector<std::string> kNames{"a", "b", "c", "d", "u"};
+  int mixed = 0;  // batches where some points fail and others do not
+  for (const auto engine : {CFormulaCalc::Engine::kCompiled, CFormulaCalc::Engine::kReference}) {
+    CFormulaCalc single(engine);
+    CFormulaCalc batch(engine);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string text = random.Text(kNames);
+      const CFormulaCalc::Params params{random.Value(), random.Value(), random.Value(),
+                                        random.Value()};
+      std::vector<double> us(1 + random.Pick(12));
+      for (double& u : us) u = random.Value();
+      std::string textOne = text;
+      std::vector<double> one(us.size(), -1);
+      const bool cleaned = formula::CleanFormula(text).ok;
+      int failures = 0;
+      for (std::size_t k = 0; k < us.size(); ++k) {
+        double value = 0;
+        if (single.CalcWithParams(textOne, &params, us[k], value)) {
+          one[k] = value;
+        } else {
+          one[k] = 0;
+          ++failures;
+        }
+      }
+      std::string textMany = text;
+      std::vector<double> many(us.size(), -1);
+      const bool ok = batch.CalcWithParamsMany(textMany, params, us, many);
+      SCOPED_TRACE("text '" + text + "'");
+      ASSERT_EQ(ok, cleaned);
+      ASSERT_EQ(textMany, textOne);
+      if (ok) {
+        for (std::size_t k = 0; k < us.size(); ++k) ASSERT_TRUE(SameBits(one[k], many[k])) << k;
+        mixed += failures > 0 && failures < static_cast<int>(us.size());
+      }
+      for (const std::string& name : kNames) {
+        const auto s = single.Variable(name);
+        const auto m = batch.Variable(name);
+        ASSERT_EQ(s.has_value(), m.has_value()) << name;
+        if (s) ASSERT_TRUE(SameBits(*s, *m)) << name;
+      }
+    }
+  }
+  EXPECT_GT(mixed, 50);
+}
+
 }  // namespace
 }  // namespace tracemont
