@@ -16,6 +16,11 @@ namespace {
 // precision of doubles, so that a converged fit carries every digit the
 // data determine; MINPACK itself reports when they cannot be met.
 constexpr double kTolerance = 1e-14;
+// The first step is bounded by this factor times the scaled start. MINPACK
+// suggests 100; a step no longer than the start itself keeps a saturating
+// model (a*(1-exp(-b*u)) from b = 1) from running off to the plateau where
+// a parameter no longer moves the values.
+constexpr double kFirstStep = 1.0;
 
 bool AllFinite(std::span<const double> values) {
   return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
@@ -109,10 +114,10 @@ LevenbergResult MinimizeLevenberg(LeastSquaresProblem& problem, std::span<double
   int nfev = 0;
   int njev = 0;
   // mode 1: MINPACK scales the parameters by the column norms of the
-  // Jacobian; factor 100: its usual bound on the first step.
+  // Jacobian.
   const int info = lmder(Callback, &run, rows, n, x.data(), fvec.data(), fjac.data(), rows,
                          kTolerance, kTolerance, 0.0, 200 * (run.maxIterations + 1), diag.data(),
-                         1, 100.0, 0, &nfev, &njev, ipvt.data(), qtf.data(), wa1.data(),
+                         1, kFirstStep, 0, &nfev, &njev, ipvt.data(), qtf.data(), wa1.data(),
                          wa2.data(), wa3.data(), wa4.data());
   result.iterations = run.iterations;
   result.evaluations = run.evaluations;

@@ -2,16 +2,23 @@
 // number of correct digits). The polynomial fit solves unpivoted normal
 // equations, which square the condition number: the higher-difficulty
 // Wampler sets keep about 6 digits (Wampler5, with the largest noise, a
-// little less), the easier sets 10 or more. The
-// non-linear fit is an unscaled DFP search with an absolute gradient-change
-// test; on most certified non-linear sets it stops early or diverges, so
-// only a set it reaches is checked, loosely.
+// little less), the easier sets 10 or more. Levenberg-Marquardt with exact
+// derivatives reaches every certified non-linear set from its first start.
+// The classic DFP search (an unscaled search with an absolute
+// gradient-change test) stops early or diverges on most of them: it is
+// checked against itself evaluated point by point, and on the one set it
+// reaches from the second start.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 #include "approx/approx.h"
 #include "approx/functions.h"
+#include "approx/minimizer.h"
+#include "approx/nonlinear.h"
+#include "formula/formula_calc.h"
 #include "nist_reader.h"
 
 namespace tracemont {
@@ -80,6 +87,107 @@ TEST(NistAccuracy, NonLinearFormulaReachesEckerle4FromItsSecondStart) {
   const std::size_t record = 10 + 2 + 1 + set->formula.size();
   for (std::size_t k = 0; k < 3; ++k)
     EXPECT_GE(LogRelativeError(p[record + 11 + k], set->certified[k]), 2.0) << "b" << k + 1;
+}
+
+// The record's parameters follow the two packed texts ("u" and the formula).
+std::array<double, 4> FittedParameters(const FuncParams& p, const std::string& formula) {
+  const std::size_t record = 10 + 2 + 1 + formula.size();
+  return {p[record + 11], p[record + 12], p[record + 13], p[record + 14]};
+}
+
+FuncParams FitNist(const testdata::NistSet& set, double minimizerSetting, double iterations) {
+  CApprox approx;
+  approx.formula = set.formula;
+  for (std::size_t i = 0; i < set.start1.size(); ++i) approx.startValues[i] = set.start1[i];
+  approx.methodSettings = {minimizerSetting, 0, iterations};
+  FuncParams p{90, 0, 1};
+  approx.FitFunction(PointsOf(set), p, {});
+  return p;
+}
+
+// Worst LRE over the certified parameters.
+double WorstLre(const std::array<double, 4>& fitted, const testdata::NistSet& set) {
+  double worst = 15;
+  for (std::size_t k = 0; k < set.certified.size(); ++k)
+    worst = std::min(worst, LogRelativeError(fitted[k], set.certified[k]));
+  return worst;
+}
+
+TEST(NistAccuracy, LevenbergMarquardtReachesEveryNonLinearSetFromTheFirstStart) {
+  const auto sets = testdata::ReadNistSets(kDataPath);
+  struct Case {
+    const char* name;
+    double minimumLre;
+  };
+  // Measured (worst parameter): Eckerle4 9.6, Misra1a 11.1, Chwirut2 7.5,
+  // Chwirut1 8.5, DanWood 10.0, Misra1b 10.9, Misra1c 10.3, Misra1d 9.1,
+  // Roszman1 8.6, MGH09 7.1, BoxBOD 8.1, Rat42 9.3, MGH10 10.3, Rat43 8.3,
+  // Bennett5 11.0 (747 iterations).
+  const Case cases[] = {{"Eckerle4", 8},  {"Misra1a", 9},  {"Chwirut2", 6.5}, {"Chwirut1", 7},
+                        {"DanWood", 9},   {"Misra1b", 9},  {"Misra1c", 9},    {"Misra1d", 8},
+                        {"Roszman1", 7},  {"MGH09", 6},    {"BoxBOD", 7},     {"Rat42", 8},
+                        {"MGH10", 9},     {"Rat43", 7},    {"Bennett5", 9}};
+  int nonLinear = 0;
+  for (const testdata::NistSet& set : sets) nonLinear += set.kind == "nonlinear";
+  EXPECT_EQ(nonLinear, 15);
+  for (const Case& c : cases) {
+    const testdata::NistSet* set = Find(sets, c.name);
+    ASSERT_NE(set, nullptr) << c.name;
+    const FuncParams p = FitNist(*set, 1, 1000);
+    ASSERT_EQ(p[0], 90) << c.name << ": no convergence";
+    EXPECT_EQ(StoredMinimizer(p), minimizer::kLevenbergMarquardt);
+    EXPECT_GE(WorstLre(FittedParameters(p, set->formula), *set), c.minimumLre) << c.name;
+  }
+}
+
+// The classic minimiser exactly as it ran before the formula was evaluated
+// in batches: one evaluator call per point.
+class PointByPointFit : public CMinimizer {
+ public:
+  std::string formula;
+  double Objective(std::span<const double> p) override {
+    const CFormulaCalc::Params params{p[0], p[1], p[2], p[3]};
+    double sum = 0.0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      double f = 0.0;
+      if (!CFormulaCalc::Instance().CalcWithParams(formula, &params, arguments[i], f)) f = 0.0;
+      const double e = values[i] - f;
+      sum += e * e;
+    }
+    return sum;
+  }
+};
+
+TEST(NistAccuracy, TheClassicMinimiserTakesTheSameIteratesAsPointByPoint) {
+  const auto sets = testdata::ReadNistSets(kDataPath);
+  int converged = 0;
+  for (const testdata::NistSet& set : sets) {
+    if (set.kind != "nonlinear") continue;
+    const FuncParams p = FitNist(set, 0, 0);
+    PointByPointFit reference;
+    reference.Configure(std::vector<double>(10, 0.0));
+    reference.formula = set.formula;
+    reference.arguments = set.x;
+    reference.values = set.y;
+    std::array<double, 4> params{};
+    std::copy(set.start1.begin(), set.start1.end(), params.begin());
+    int iterations = 0;
+    const int result = reference.MinimizeConfigured(params, iterations);
+    SCOPED_TRACE(set.name);
+    if (result != CMinimizer::kConverged) {
+      EXPECT_EQ(p[0], 0) << "the constant fit";
+      continue;
+    }
+    ++converged;
+    ASSERT_EQ(p[0], 90);
+    EXPECT_EQ(StoredMinimizer(p), minimizer::kClassic);
+    const std::size_t record = 10 + 2 + 1 + set.formula.size();
+    EXPECT_EQ(p[record + 6], iterations);
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(p[record + 11 + k], params[k]) << k;
+    const double rms = std::sqrt(reference.Objective(params) / static_cast<double>(set.x.size()));
+    EXPECT_EQ(p[record + 15], rms);
+  }
+  EXPECT_GT(converged, 0);
 }
 
 }  // namespace
