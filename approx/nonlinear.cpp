@@ -201,11 +201,24 @@ int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
   return target.StoreBlock(block);
 }
 
-int StoredMinimizer(const FuncParams& p) {
-  if (!IsValidParams(p) || MethodOf(p) != method::kNonLinear) return minimizer::kClassic;
+std::optional<NonLinearRecord> ReadNonLinear(const FuncParams& p) {
+  if (!IsValidParams(p) || MethodOf(p) != method::kNonLinear) return std::nullopt;
   const auto stored = ReadStored(p);
-  if (!stored) return minimizer::kClassic;
-  return MinimizerOf(stored->Record(p, kMinimizerAt));
+  if (!stored) return std::nullopt;
+  NonLinearRecord record;
+  record.argument = stored->argument;
+  record.formula = stored->formula;
+  record.params = stored->Parameters(p);
+  record.step = stored->Record(p, 4);
+  record.maxIterations = StoredInt(stored->Record(p, 5));
+  record.iterationsUsed = StoredInt(stored->Record(p, 6));
+  record.minimizer = MinimizerOf(stored->Record(p, kMinimizerAt));
+  return record;
+}
+
+int StoredMinimizer(const FuncParams& p) {
+  const auto record = ReadNonLinear(p);
+  return record ? record->minimizer : minimizer::kClassic;
 }
 
 double EvalNonLinear(const FuncParams& p, double u) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,6 +64,20 @@ inline constexpr int kLevenbergMarquardt = 1;
 // The minimiser a method setting selects: 1 is Levenberg-Marquardt, any
 // other value the classic one.
 int MinimizerOf(double setting);
+
+// What a stored method-90 vector records.
+struct NonLinearRecord {
+  std::string argument;
+  std::string formula;
+  std::array<double, 4> params{};  // a, b, c, d
+  double step = 0.0;
+  int maxIterations = 0;
+  int iterationsUsed = 0;
+  int minimizer = minimizer::kClassic;
+};
+// The record of a valid method-90 vector; nothing for other methods or a
+// malformed block.
+std::optional<NonLinearRecord> ReadNonLinear(const FuncParams& p);
 
 // The minimiser recorded in a stored method-90 vector (record [3]); the
 // classic one for vectors of other methods or malformed blocks.

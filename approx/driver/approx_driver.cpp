@@ -76,6 +76,12 @@ const std::array<const char*, 9>& SplineGridCaptions() {
   return captions;
 }
 
+const std::array<const char*, 2>& MinimizerCaptions() {
+  static const std::array<const char*, 2> captions{"Classic (quasi-Newton, DFP)",
+                                                   "Levenberg-Marquardt"};
+  return captions;
+}
+
 std::string TableClipboardText(const CoefficientTable& table) {
   const auto line = [](const std::vector<std::string>& cells) {
     std::string out;
@@ -203,7 +209,7 @@ bool CApproxDriver::RunMethod(int id, FuncParams& params, std::vector<DotValue>&
     case method::kNonLinear: {
       fields.formulaParams = fields.iterationParams;
       calc_.startValues = fields.iterationParams;
-      calc_.methodSettings = {0.0, fields.iterationStep,
+      calc_.methodSettings = {static_cast<double>(fields.minimizer), fields.iterationStep,
                               static_cast<double>(fields.iterationIterations)};
       std::string text = fields.formula;
       if (!CFormulaCalc::Instance().CheckWithParams(text, fields.iterationParams)) {
@@ -292,6 +298,20 @@ bool CApproxDriver::MakeFunction(FuncParams& params, int mode) {
   previewId_ = made->id;
   made->name = fields.name;
   document_->Changed();
+  return true;
+}
+
+bool CApproxDriver::AdoptFunction(const FuncParams& params) {
+  const auto record = ReadNonLinear(params);
+  if (!record) return false;
+  fields.kind = fit_kind::kNonLinear;
+  fields.direction = DirectionOf(params) == 1 ? 1 : 0;
+  fields.formula = record->formula;
+  fields.formulaParams = record->params;
+  fields.iterationParams = record->params;
+  fields.iterationStep = record->step;
+  fields.iterationIterations = std::clamp(record->maxIterations, 0, 1000);
+  fields.minimizer = record->minimizer;
   return true;
 }
 

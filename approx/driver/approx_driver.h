@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "approx/approx.h"
+#include "approx/nonlinear.h"
 #include "approx/plugin_host.h"
 #include "base/dot_value.h"
 #include "base/geometry.h"
@@ -45,6 +46,8 @@ const std::array<const char*, 6>& RegressionFormCaptions();
 const std::array<const char*, 2>& LogisticFormCaptions();
 const std::array<const char*, 2>& ActivationCaptions();
 const std::array<const char*, 9>& SplineGridCaptions();
+// The minimisers of the non-linear fit, indexed by minimizer::k*.
+const std::array<const char*, 2>& MinimizerCaptions();
 
 // Every field of the wizard's pages, with the defaults of a new wizard.
 struct WizardFields {
@@ -82,6 +85,10 @@ struct WizardFields {
   std::array<double, 4> iterationParams{};
   double iterationStep = 0.0001;
   int iterationIterations = 500;
+  // The minimiser of the non-linear fit (minimizer::kClassic or
+  // kLevenbergMarquardt): Levenberg-Marquardt for a new fit; a stored
+  // function brings its own (AdoptFunction).
+  int minimizer = minimizer::kLevenbergMarquardt;
   // Step 5.
   int colourCommand = 0;
   Colour colour = 0;
@@ -169,6 +176,12 @@ class CApproxDriver {
   // Step-4 texts and coefficient table from a vector; the table (the
   // formula text for method 90) goes to the clipboard.
   void FillTable(const FuncParams& params);
+
+  // Takes a stored non-linear function into the fields, so that fitting it
+  // again starts from what it records: the kind, its formula, a..d, step,
+  // iterations and minimiser. False (fields unchanged) for a vector of
+  // another method or a malformed block.
+  bool AdoptFunction(const FuncParams& params);
 
   // --- the pages' actions ---
   // Step 1 left: nothing to compute. Step 2 left: the description becomes

@@ -239,6 +239,10 @@ CFuncNlinStat::CFuncNlinStat(QWidget* parent) : QWidget(parent) {
     params_[i]->setObjectName(QString("IterationParam_%1").arg(i));
     form->addRow(labels[i], params_[i]);
   }
+  minimizer_ = new QComboBox(this);
+  minimizer_->setObjectName("Minimizer");
+  for (const char* caption : MinimizerCaptions()) minimizer_->addItem(caption);
+  form->addRow("Minimiser", minimizer_);
   step_ = AnyNumber(this);
   form->addRow("Step", step_);
   iterations_ = Spin(0, 1000, this);
@@ -247,6 +251,9 @@ CFuncNlinStat::CFuncNlinStat(QWidget* parent) : QWidget(parent) {
 
 void CFuncNlinStat::Load(const WizardFields& fields) {
   for (int i = 0; i < 4; ++i) params_[i]->SetValue(fields.iterationParams[i]);
+  minimizer_->setCurrentIndex(fields.minimizer == minimizer::kLevenbergMarquardt
+                                  ? minimizer::kLevenbergMarquardt
+                                  : minimizer::kClassic);
   step_->SetValue(fields.iterationStep);
   iterations_->setValue(fields.iterationIterations);
 }
@@ -257,6 +264,9 @@ bool CFuncNlinStat::Store(WizardFields& fields) {
   for (int i = 0; i < 4; ++i) ok = CheckField(params_[i], names[i], this) && ok;
   ok = CheckField(step_, "Step", this) && ok;
   for (int i = 0; i < 4; ++i) fields.iterationParams[i] = params_[i]->Value();
+  fields.minimizer = minimizer_->currentIndex() == minimizer::kLevenbergMarquardt
+                        ? minimizer::kLevenbergMarquardt
+                        : minimizer::kClassic;
   fields.iterationStep = step_->Value();
   fields.iterationIterations = iterations_->value();
   return ok;

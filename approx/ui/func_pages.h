@@ -57,8 +57,8 @@ class CFuncNlinPara : public QWidget {
   QComboBox* functions_;
 };
 
-// The iteration panel of step 4: a..d, step and iterations of the
-// non-linear fit.
+// The iteration panel of step 4: a..d, the minimiser, step and iterations
+// of the non-linear fit.
 class CFuncNlinStat : public QWidget {
  public:
   explicit CFuncNlinStat(QWidget* parent);
@@ -67,6 +67,7 @@ class CFuncNlinStat : public QWidget {
 
  private:
   std::array<NumberField*, 4> params_{};
+  QComboBox* minimizer_;
   NumberField* step_;
   QSpinBox* iterations_;
 };

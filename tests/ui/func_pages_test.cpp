@@ -2,6 +2,7 @@
 // clicks it: the kinds, Recalc and its table, Preview, plug-ins, Finish and
 // Cancel. Set TM_GRAB_DIR to keep a picture of every page shown.
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
@@ -277,6 +278,8 @@ void FuncPagesTest::nonLinearRecalcRoundsAndPreviewDrawsTypedParameters() {
   s.Next();
   QVERIFY(!s.Find<QLineEdit>("PointsNumber")->isVisibleTo(s.wizard.currentPage()));
   QCOMPARE(s.Find<NumberField>("IterationParam_0")->Value(), 1.0);
+  // A new fit offers Levenberg-Marquardt first.
+  QCOMPARE(s.Find<QComboBox>("Minimizer")->currentText(), QString("Levenberg-Marquardt"));
   // While it iterates, "Error of calculus" counts the iterations.
   QStringList shown;
   QObject::connect(s.Find<QLineEdit>("ErrorOfCalculus"), &QLineEdit::textChanged,

@@ -281,6 +281,32 @@ TEST_F(ApproxDriver, NonLinearRecalcRoundsParametersAndPreviewDrawsTypedOnes) {
   EXPECT_EQ(d.fields.formulaParams[0], 7.0);
 }
 
+TEST_F(ApproxDriver, NonLinearFitsWithTheChosenMinimiserAndAStoredFunctionKeepsItsOwn) {
+  CApproxDriver& d = Open(Line(12));
+  EXPECT_EQ(d.fields.minimizer, minimizer::kLevenbergMarquardt);  // new fits
+  d.fields.kind = fit_kind::kNonLinear;
+  d.fields.formulaParams = {1, 1, 0, 0};
+  WalkToStatPage(d);
+  FuncParams made;
+  ASSERT_TRUE(d.MakeFunction(made, 0));
+  EXPECT_EQ(StoredMinimizer(made), minimizer::kLevenbergMarquardt);
+  d.fields.minimizer = minimizer::kClassic;
+  FuncParams classic;
+  ASSERT_TRUE(d.MakeFunction(classic, 0));
+  ASSERT_EQ(MethodOf(classic), method::kNonLinear);
+  EXPECT_EQ(StoredMinimizer(classic), minimizer::kClassic);
+
+  // A fresh wizard given the classic function takes its settings.
+  CApproxDriver& again = Open(Line(12));
+  ASSERT_TRUE(again.AdoptFunction(classic));
+  EXPECT_EQ(again.fields.kind, fit_kind::kNonLinear);
+  EXPECT_EQ(again.fields.minimizer, minimizer::kClassic);
+  EXPECT_EQ(again.fields.formula, "a+b*u");
+  EXPECT_EQ(again.fields.iterationIterations, 500);
+  EXPECT_NEAR(again.fields.iterationParams[1], 2.0, 1e-3);
+  EXPECT_FALSE(again.AdoptFunction(FuncParams{0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1, 2}));
+}
+
 TEST_F(ApproxDriver, FailuresShowTheirMessageAndKeepThePreview) {
   struct Case {
     const char* why;
