@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -226,6 +227,136 @@ bool FitPolynomial(double s, std::span<const double> u, std::span<const double> 
     coef[k] = x[k] / scale;
     scale *= s;
   }
+  return true;
+}
+
+namespace {
+
+// The triangular factor of a least-squares system [A | b] built a block of
+// rows at a time: the rows of R sit on top of the block, and Householder
+// reflections fold the block into them. In extended precision: a large
+// residual (noisy data) makes a least-squares solution sensitive to the
+// square of the condition, and the constant term of a polynomial comes
+// back from the centred one by cancellation.
+class IncrementalQr {
+  using Real = long double;
+
+ public:
+  explicit IncrementalQr(std::size_t unknowns)
+      : cols_(unknowns), width_(unknowns + 1), block_((unknowns + kBlockRows) * width_, 0.0),
+        columnNorms_(unknowns, 0.0) {}
+
+  // The next row: coefficients a[0 .. unknowns - 1] and right-hand side.
+  Real* NextRow() {
+    if (filled_ == kBlockRows) Fold();
+    return &block_[(cols_ + filled_++) * width_];
+  }
+  void Finish() { Fold(); }
+
+  Real& R(std::size_t r, std::size_t c) { return block_[r * width_ + c]; }
+  Real Rhs(std::size_t r) const { return block_[r * width_ + cols_]; }
+  // Norm of column k over every row given: the scale of R(k, k).
+  Real ColumnNorm(std::size_t k) const { return std::sqrt(columnNorms_[k]); }
+
+ private:
+  static constexpr std::size_t kBlockRows = 512;
+
+  Real& A(std::size_t r, std::size_t c) { return block_[r * width_ + c]; }
+
+  void Fold() {
+    const std::size_t m = cols_ + filled_;
+    for (std::size_t i = cols_; i < m; ++i)
+      for (std::size_t k = 0; k < cols_; ++k) columnNorms_[k] += A(i, k) * A(i, k);
+    for (std::size_t k = 0; k < cols_; ++k) {
+      // Largest entry first, so that the squares neither overflow nor vanish.
+      Real scale = 0.0;
+      for (std::size_t i = k; i < m; ++i) scale = std::max(scale, std::fabs(A(i, k)));
+      if (scale == 0.0 || !std::isfinite(scale)) continue;
+      Real norm2 = 0.0;
+      for (std::size_t i = k; i < m; ++i) norm2 += (A(i, k) / scale) * (A(i, k) / scale);
+      const Real alpha = -std::copysign(scale * std::sqrt(norm2), A(k, k));
+      const Real v0 = A(k, k) - alpha;
+      // The reflection I - 2 v v' / (v' v) with v = (v0, A(k + 1 .., k)).
+      const Real half = -alpha * v0;  // v' v / 2
+      for (std::size_t j = k + 1; j < width_; ++j) {
+        Real dot = v0 * A(k, j);
+        for (std::size_t i = k + 1; i < m; ++i) dot += A(i, k) * A(i, j);
+        const Real f = dot / half;
+        A(k, j) -= f * v0;
+        for (std::size_t i = k + 1; i < m; ++i) A(i, j) -= f * A(i, k);
+      }
+      A(k, k) = alpha;
+      for (std::size_t i = k + 1; i < m; ++i) A(i, k) = 0.0;
+    }
+    for (std::size_t i = cols_; i < m; ++i)
+      for (std::size_t c = 0; c < width_; ++c) A(i, c) = 0.0;
+    filled_ = 0;
+  }
+
+  std::size_t cols_;
+  std::size_t width_;
+  std::vector<Real> block_;
+  std::vector<Real> columnNorms_;  // sums of squares
+  std::size_t filled_ = 0;
+};
+
+}  // namespace
+
+bool FitPolynomialStable(std::span<const double> u, std::span<const double> v,
+                         std::span<const double> w, int n, std::vector<double>& coef) {
+  coef.clear();
+  if (n < 0 || u.size() != v.size() || u.size() != w.size()) return false;
+  const std::size_t unknowns = static_cast<std::size_t>(n) + 1;
+  double lo = 0.0;
+  double hi = 0.0;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    if (i == 0 || u[i] < lo) lo = u[i];
+    if (i == 0 || u[i] > hi) hi = u[i];
+  }
+  const long double centre = 0.5L * lo + 0.5L * hi;
+  long double half = 0.5L * hi - 0.5L * lo;
+  if (!(half > 0) || !std::isfinite(half)) half = 1.0L;
+
+  IncrementalQr qr(unknowns);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const long double root = std::sqrt(static_cast<long double>(w[i]));
+    const long double t = (static_cast<long double>(u[i]) - centre) / half;
+    long double* row = qr.NextRow();
+    long double power = root;
+    for (std::size_t k = 0; k < unknowns; ++k) {
+      row[k] = power;
+      power *= t;
+    }
+    row[unknowns] = root * v[i];
+  }
+  qr.Finish();
+
+  // Back substitution; a pivot that is rounding noise against its column
+  // means dependent columns.
+  std::vector<long double> b(unknowns, 0.0L);
+  bool singular = false;
+  for (std::size_t k = unknowns; k-- > 0;) {
+    const long double pivot = qr.R(k, k);
+    if (!(std::fabs(pivot) > 1e-15L * qr.ColumnNorm(k))) singular = true;
+    long double sum = qr.Rhs(k);
+    for (std::size_t j = k + 1; j < unknowns; ++j) sum -= qr.R(k, j) * b[j];
+    b[k] = sum / pivot;
+  }
+  if (singular) {
+    coef.assign(unknowns, std::numeric_limits<double>::quiet_NaN());
+    return true;
+  }
+  // sum b_k ((u - centre) / half)^k: first the powers of (u - centre), then
+  // the shift to powers of u (a Taylor shift by -centre).
+  long double scale = 1.0L;
+  for (std::size_t k = 0; k < unknowns; ++k) {
+    b[k] /= scale;
+    scale *= half;
+  }
+  for (std::size_t i = 0; i + 1 < unknowns; ++i)
+    for (std::size_t j = unknowns - 1; j-- > i;) b[j] -= centre * b[j + 1];
+  coef.resize(unknowns);
+  for (std::size_t k = 0; k < unknowns; ++k) coef[k] = static_cast<double>(b[k]);
   return true;
 }
 

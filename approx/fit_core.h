@@ -137,6 +137,18 @@ bool SolveLinear(int m, std::vector<double>& matrix, std::vector<double>& x);
 bool FitPolynomial(double s, std::span<const double> u, std::span<const double> v,
                    std::span<const double> w, int n, std::vector<double>& coef);
 
+// The same weighted least-squares polynomial solved stably: the argument
+// centred and scaled onto [-1, 1], the system solved by orthogonal
+// (Householder) transformations of the points taken in blocks, never
+// squaring its condition, and the coefficients brought back to powers of u
+// in extended precision. coef receives n + 1 coefficients of u^k, the
+// layout and meaning of FitPolynomial's. Columns that are dependent on the
+// points (fewer distinct arguments than coefficients) leave the system
+// singular: every coefficient is NaN, as a zero pivot gives. n < 0 or
+// arrays of different length give false and leave coef empty.
+bool FitPolynomialStable(std::span<const double> u, std::span<const double> v,
+                         std::span<const double> w, int n, std::vector<double>& coef);
+
 // Sums of a line fit z = a0 + a1 t over S0 points.
 struct LineSums {
   double s0 = 0.0;  // count

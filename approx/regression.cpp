@@ -66,7 +66,7 @@ int FitRegression(int id, FitTarget& target, const FitRange& range, const FitDat
 
   std::vector<double> coef;
   if (id == method::kPolynomial) {
-    FitPolynomial(s, data.u, data.v, data.w, n, coef);
+    FitPolynomialStable(data.u, data.v, data.w, n, coef);
   } else {
     std::vector<double> u(count);
     std::vector<double> v(count);
@@ -80,7 +80,7 @@ int FitRegression(int id, FitTarget& target, const FitRange& range, const FitDat
     }
     const double width = hi - lo;
     if (!(width > 0)) return target.StoreConstant();
-    FitPolynomial(width, u, v, data.w, n, coef);
+    FitPolynomialStable(u, v, data.w, n, coef);
   }
   return target.StoreBlock(coef);
 }

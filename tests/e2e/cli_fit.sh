@@ -2,9 +2,8 @@
 # The fitting tool: every op answered on its own line, errors answered and
 # skipped, non-finite numbers written as strings. The answers are compared
 # whole; each was checked by hand when it was frozen:
-#  1 y = 1 + 2x through four points; 21 at x = 10; the straight sample is
-#    the two ends of the range (the last digits are the rounding of the
-#    least-squares solution).
+#  1 y = 1 + 2x through four points, exactly; 21 at x = 10; the straight
+#    sample is the two ends of the range.
 #  2 a staircase of two steps of 2 (levels 3, 7) over 0..4: the level of the
 #    step holding u; with centres, a flat run to the first step's centre,
 #    then the line through the centres (each run starts at the previous end).
@@ -40,7 +39,7 @@ REQUESTS
 check "exit status" 0 $?
 
 expected=$(cat <<'ANSWERS'
-{"describe0":["0","   1","1","   2"],"describe1":["Y =    1 +    2*X","1.132e-15"],"eval":[[10,20.999999999999993]],"params":[0,0,1,0,1,3,7,1.1322097734007351e-15,0,0,1.0000000000000013,1.9999999999999991,1.1322097734007351e-15],"pointwise":true,"result":1,"samples":[[[0,1.0000000000000013],[3,6.999999999999998]]]}
+{"describe0":["0","   1","1","   2"],"describe1":["Y =    1 +    2*X","   0"],"eval":[[10,21]],"params":[0,0,1,0,1,3,7,0,0,0,1,2,0],"pointwise":true,"result":1,"samples":[[[0,1],[3,7]]]}
 {"describe0":["   0","   3","   2","   7","   4","   0"],"describe1":["Lines with step    2","   0"],"eval":[[1,3],[3,7]],"pointwise":true,"samples":[[[0,3],[0.5,3],[1,3],[1,3],[2,5],[3,7]]],"valid":true}
 {"correlation":1,"count":3,"deviation":[0.816496580927726,1.632993161855452,0],"max":[2,4,1],"mean":[1,2,1],"min":[0,0,1],"rows":{"0":["Points min","   0","   0","   1"],"1":["Points max","   2","   4","   1"],"2":["(Min+Max)/2","   1","   2","   1"],"3":["Mean","   1","   2","   1"],"4":["Deviation","0.8165","1.633","   0"],"5":["Computed area","   0","   0","   0"],"6":["Correlation","   1","   1","   1"],"7":["Parameter","   0","   0","   0"],"8":[]}}
 {"correlationText":"   1","value":1}

@@ -1,8 +1,7 @@
 // Accuracy against certified values, as the log relative error (about the
-// number of correct digits). The polynomial fit solves unpivoted normal
-// equations, which square the condition number: the higher-difficulty
-// Wampler sets keep about 6 digits (Wampler5, with the largest noise, a
-// little less), the easier sets 10 or more. Levenberg-Marquardt with exact
+// number of correct digits). The polynomial fit is solved by orthogonal
+// transformations in a centred and scaled argument: every certified
+// polynomial set keeps at least 9 digits. Levenberg-Marquardt with exact
 // derivatives reaches every certified non-linear set from its first start.
 // The classic DFP search (an unscaled search with an absolute
 // gradient-change test) stops early or diverges on most of them: it is
@@ -52,11 +51,11 @@ TEST(NistAccuracy, PolynomialSetsMeetTheirDigitBounds) {
     const char* name;
     double minimumLre;
   };
-  // Measured (worst coefficient of each set): Norris 12.3, Pontius 12.8,
-  // Wampler2 9.6, Wampler1/3/4 6.3, Wampler5 5.8.
-  for (const Case& c : {Case{"Norris", 11}, Case{"Pontius", 11}, Case{"Wampler1", 6},
-                        Case{"Wampler2", 9}, Case{"Wampler3", 6}, Case{"Wampler4", 6},
-                        Case{"Wampler5", 5.5}}) {
+  // Measured (worst coefficient of each set): Norris 14.1, Pontius 13.5,
+  // Wampler1 13.3, Wampler2 13.2, Wampler3 13.3, Wampler4 12.8, Wampler5 11.5.
+  for (const Case& c : {Case{"Norris", 12}, Case{"Pontius", 12}, Case{"Wampler1", 11},
+                        Case{"Wampler2", 11}, Case{"Wampler3", 11}, Case{"Wampler4", 11},
+                        Case{"Wampler5", 10}}) {
     const testdata::NistSet* set = Find(sets, c.name);
     ASSERT_NE(set, nullptr) << c.name;
     CApprox approx;
@@ -67,6 +66,27 @@ TEST(NistAccuracy, PolynomialSetsMeetTheirDigitBounds) {
       EXPECT_GE(LogRelativeError(p[10 + k], set->certified[k]), c.minimumLre)
           << c.name << " B" << k;
   }
+}
+
+// A degree-5 polynomial over calendar years: the argument far from 0
+// against its spread. The fitted curve must be the polynomial the points
+// lie on, not a curve a visible fraction of the value range away.
+TEST(PolynomialAccuracy, CalendarYearsKeepTheCurve) {
+  const auto truth = [](double year) {
+    const double t = (year - 1890) / 100;
+    return 50 + 40 * t + 30 * t * t - 20 * t * t * t + 8 * std::pow(t, 4) + 5 * std::pow(t, 5);
+  };
+  std::vector<DotValue> points;
+  for (double year = 1790; year <= 1990; year += 10) points.emplace_back(year, truth(year), 0.0);
+  CApprox approx;
+  FuncParams p{0, 0, 5};
+  approx.FitFunction(points, p, {});
+  ASSERT_EQ(p[2], 5);
+  const double range = truth(1990) - truth(1790);
+  double worst = 0;
+  for (double year = 1790; year <= 1990; year += 2.5)
+    worst = std::max(worst, std::fabs(EvalFunction(p, year) - truth(year)) / range);
+  EXPECT_LT(worst, 1e-8);
 }
 
 TEST(NistAccuracy, NonLinearFormulaReachesEckerle4FromItsSecondStart) {
