@@ -91,48 +91,69 @@ namespace {
 // differences of relative step h.
 class FormulaLeastSquares : public LeastSquaresProblem {
  public:
-  explicit FormulaLeastSquares(CFormulaFit& fit) : fit_(fit) {}
+  // Only the parameters the formula uses are free; the others keep their
+  // start values (a zero column would only make the problem larger).
+  explicit FormulaLeastSquares(CFormulaFit& fit) : fit_(fit) {
+    const unsigned used = fit.Calc().ParametersUsed(fit.WorkingText());
+    for (std::size_t k = 0; k < 4; ++k)
+      if (used & (1u << k)) free_.push_back(k);
+  }
 
   int Residuals() const override { return static_cast<int>(fit_.values.size()); }
-  int Parameters() const override { return 4; }
+  int Parameters() const override { return static_cast<int>(free_.size()); }
+
+  // The free parameters as the minimiser sees them, from the fit's a..d.
+  std::vector<double> Start() const {
+    std::vector<double> x;
+    for (const std::size_t k : free_) x.push_back(fit_.params[k]);
+    return x;
+  }
+  // The fit's a..d with the free ones from x.
+  std::array<double, 4> Full(std::span<const double> x) const {
+    std::array<double, 4> p = fit_.params;
+    for (std::size_t j = 0; j < free_.size(); ++j) p[free_[j]] = x[j];
+    return p;
+  }
 
   bool Evaluate(std::span<const double> x, std::span<double> r) override {
-    const std::span<const double> fitted = fit_.Values(x);
+    const std::span<const double> fitted = fit_.Values(Full(x));
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = fitted[i] - fit_.values[i];
     return true;
   }
 
   bool Jacobian(std::span<const double> x, std::span<double> jacobian) override {
     const std::size_t m = fit_.values.size();
-    const CFormulaCalc::Params params{x[0], x[1], x[2], x[3]};
+    const std::array<double, 4> params = Full(x);
     if (exact_) {
       values_.resize(m);
       gradient_.resize(4 * m);
       if (fit_.Calc().CalcWithParamsGradientMany(fit_.WorkingText(), params, fit_.arguments,
                                                  values_, gradient_)) {
-        for (std::size_t i = 0; i < m; ++i)
-          for (std::size_t k = 0; k < 4; ++k) jacobian[k * m + i] = gradient_[4 * i + k];
+        for (std::size_t j = 0; j < free_.size(); ++j)
+          for (std::size_t i = 0; i < m; ++i) jacobian[j * m + i] = gradient_[4 * i + free_[j]];
         return true;
       }
       exact_ = false;
     }
-    std::array<double, 4> moved{x[0], x[1], x[2], x[3]};
-    for (std::size_t k = 0; k < 4; ++k) {
-      const double h = fit_.Step() * std::max(std::fabs(x[k]), 1.0);
-      moved[k] = x[k] + h;
+    std::array<double, 4> moved = params;
+    for (std::size_t j = 0; j < free_.size(); ++j) {
+      const std::size_t k = free_[j];
+      const double h = fit_.Step() * std::max(std::fabs(params[k]), 1.0);
+      moved[k] = params[k] + h;
       const std::span<const double> forward = fit_.Values(moved);
       forward_.assign(forward.begin(), forward.end());
-      moved[k] = x[k] - h;
+      moved[k] = params[k] - h;
       const std::span<const double> backward = fit_.Values(moved);
-      moved[k] = x[k];
+      moved[k] = params[k];
       for (std::size_t i = 0; i < m; ++i)
-        jacobian[k * m + i] = (forward_[i] - backward[i]) / (2 * h);
+        jacobian[j * m + i] = (forward_[i] - backward[i]) / (2 * h);
     }
     return true;
   }
 
  private:
   CFormulaFit& fit_;
+  std::vector<std::size_t> free_;
   bool exact_ = true;
   std::vector<double> values_, gradient_, forward_;
 };
@@ -167,9 +188,14 @@ int FitNonLinear(FitTarget& target, const FitRange& range, const FitData& data,
   int iterations = 0;
   if (fit.useMinimizer && minimizerKind == minimizer::kLevenbergMarquardt) {
     FormulaLeastSquares problem(fit);
-    const LevenbergResult result = MinimizeLevenberg(problem, fit.params, fit.MaxIterations());
-    if (result.status != LevenbergResult::kConverged) return target.StoreConstant();
-    iterations = result.iterations;
+    std::vector<double> x = problem.Start();
+    // A formula without a..d has nothing to fit: it stands as it is.
+    if (!x.empty()) {
+      const LevenbergResult result = MinimizeLevenberg(problem, x, fit.MaxIterations());
+      if (result.status != LevenbergResult::kConverged) return target.StoreConstant();
+      iterations = result.iterations;
+      fit.params = problem.Full(x);
+    }
   } else if (fit.useMinimizer) {
     const int result = fit.MinimizeConfigured(fit.params, iterations);
     if (result != CMinimizer::kConverged) return target.StoreConstant();

@@ -1,6 +1,7 @@
 // Fitting costs: the degree-5 polynomial on a million points (whole fit and
 // the normal equations alone), the non-linear formula a + b exp(c u) on
-// 10,000 points, the neural network's 300 iterations on 1,000 points and
+// 10,000 points (Levenberg-Marquardt, and the classic minimiser with the
+// formula evaluated in one session or, as before, point by point), the neural network's 300 iterations on 1,000 points and
 // the sections search on 100,000 points. bench/approx_peers.sh sets the
 // polynomial and non-linear figures beside numpy and scipy on the same data.
 #include <benchmark/benchmark.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "approx/fit_core.h"
 #include "approx/functions.h"
 #include "approx/neural.h"
+#include "approx/minimizer.h"
 #include "approx/sections.h"
+#include "formula/formula_calc.h"
 
 namespace tracemont {
 namespace {
@@ -88,14 +92,17 @@ BENCHMARK(PolynomialNormalEquations)
 
 // The formula as asked for, and the same model with its parameters scaled
 // inside the formula so that the unscaled first quasi-Newton step (the
-// gradient itself) stays in range. Both start from a = 0.5, b = 1.5, c = 0.3.
+// gradient itself) stays in range. Both start from a = 0.5, b = 1.5,
+// c = 0.3. `minimizer` is the method's first setting (0 classic, 1
+// Levenberg-Marquardt).
 void NonLinearExponential(benchmark::State& state, const std::string& formula,
-                          std::array<double, 4> start, std::array<double, 3> scale) {
+                          std::array<double, 4> start, std::array<double, 3> scale,
+                          int minimizer, int iterationLimit) {
   const auto points = ExponentialPoints(10'000);
   CApprox approx;
   approx.formula = formula;
   approx.startValues = start;
-  approx.methodSettings = {0, 0, 300};
+  approx.methodSettings = {static_cast<double>(minimizer), 0, static_cast<double>(iterationLimit)};
   FuncParams p;
   for (auto _ : state) {
     p = {90, 0, 1};
@@ -104,6 +111,7 @@ void NonLinearExponential(benchmark::State& state, const std::string& formula,
   }
   const bool converged = p[0] == 90;
   state.counters["converged"] = converged ? 1 : 0;
+  state.counters["limit"] = iterationLimit;
   if (converged) {
     const std::size_t record = 10 + 2 + 1 + formula.size();
     state.counters["iterations"] = p[record + 6];
@@ -113,20 +121,62 @@ void NonLinearExponential(benchmark::State& state, const std::string& formula,
     state.counters["c"] = p[record + 13] * scale[2];
     state.counters["rss"] = p[record + 15] * p[record + 15] * static_cast<double>(points.size());
   } else {
-    state.counters["iterations"] = 300;
+    state.counters["iterations"] = iterationLimit;
   }
 }
+BENCHMARK_CAPTURE(NonLinearExponential, levenberg, std::string("a+b*exp(c*u)"),
+                  std::array<double, 4>{0.5, 1.5, 0.3, 0}, std::array<double, 3>{1, 1, 1}, 1, 300)
+    ->Name("NonLinear/a+b*exp(c*u)/10k/LevenbergMarquardt")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(NonLinearExponential, literal, std::string("a+b*exp(c*u)"),
-                  std::array<double, 4>{0.5, 1.5, 0.3, 0}, std::array<double, 3>{1, 1, 1})
+                  std::array<double, 4>{0.5, 1.5, 0.3, 0}, std::array<double, 3>{1, 1, 1}, 0, 1000)
     ->Name("NonLinear/a+b*exp(c*u)/10k/literal")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(NonLinearExponential, scaled, std::string("a/100+b/100*exp(c/200*u)"),
                   std::array<double, 4>{50, 150, 60, 0},
-                  std::array<double, 3>{0.01, 0.01, 0.005})
+                  std::array<double, 3>{0.01, 0.01, 0.005}, 0, 300)
     ->Name("NonLinear/a+b*exp(c*u)/10k/scaled")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// The classic minimiser's cost per iteration with the formula evaluated one
+// evaluator call per point, as the objective did before it evaluated all
+// points in one session: the yardstick of the batch evaluation above.
+class PointByPointFit : public CMinimizer {
+ public:
+  double Objective(std::span<const double> p) override {
+    const CFormulaCalc::Params params{p[0], p[1], p[2], p[3]};
+    double sum = 0.0;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      double f = 0.0;
+      if (!CFormulaCalc::Instance().CalcWithParams(text, &params, arguments[i], f)) f = 0.0;
+      const double e = values[i] - f;
+      sum += e * e;
+    }
+    return sum;
+  }
+  std::string text = "a+b*exp(c*u)";
+};
+
+void NonLinearPointByPoint(benchmark::State& state) {
+  const FitData data = PrepareFitData(ExponentialPoints(10'000), {}, false, 0);
+  constexpr int kIterations = 10;
+  for (auto _ : state) {
+    PointByPointFit fit;
+    fit.arguments = data.u;
+    fit.values = data.v;
+    std::array<double, 4> params{0.5, 1.5, 0.3, 0};
+    int iterations = kIterations;
+    fit.Minimize(params, -1, iterations, 0.0001);  // a tolerance never met
+    benchmark::DoNotOptimize(params.data());
+  }
+  state.counters["iterations"] = kIterations;
+}
+BENCHMARK(NonLinearPointByPoint)
+    ->Name("NonLinear/a+b*exp(c*u)/10k/classic-point-by-point")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // 300 iterations exactly: a tolerance that cannot be met keeps the
 // minimiser going.

@@ -143,7 +143,7 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     try {
       answer = Answer(calc, ParseJson(line));
     } catch (const JsonError& e) {
-      answer = ErrorLine("invalid JSON at column " + std::to_string(e.column) + ": " + e.what);
+      answer = ErrorLine("invalid JSON: " + e.what);
     } catch (const RequestError& e) {
       answer = ErrorLine(e.message);
     }

@@ -30,12 +30,13 @@
 namespace tracemont::cli {
 namespace {
 
-// --- a small JSON value -----------------------------------------------------
+// --- answers ------------------------------------------------------------------
 
 struct Json;
 using JsonArray = std::vector<Json>;
 using JsonObject = std::map<std::string, Json, std::less<>>;
 
+// An answer value.
 struct Json {
   std::variant<std::nullptr_t, bool, double, std::string, std::shared_ptr<JsonArray>,
                std::shared_ptr<JsonObject>>
@@ -59,53 +60,12 @@ struct Json {
     return p ? p->get() : nullptr;
   }
   const std::string* String() const { return std::get_if<std::string>(&value); }
-  // A number, or one of the strings that stand for non-finite numbers.
-  std::optional<double> Number() const {
-    if (const double* d = std::get_if<double>(&value)) return *d;
-    if (const std::string* s = String()) {
-      if (*s == "nan") return std::nan("");
-      if (*s == "inf") return HUGE_VAL;
-      if (*s == "-inf") return -HUGE_VAL;
-    }
-    return std::nullopt;
-  }
 };
 
 // A request that cannot be answered; its text becomes the error answer.
 struct RequestError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// Requests are read by the batch tool's JSON reader; answers are built as
-// Json values.
-Json FromParsed(const JsonValue& v) {
-  switch (v.kind) {
-    case JsonValue::Kind::kNull: return Json();
-    case JsonValue::Kind::kBool: return Json(v.boolean);
-    case JsonValue::Kind::kNumber: return Json(v.number);
-    case JsonValue::Kind::kString: return Json(v.text);
-    case JsonValue::Kind::kArray: {
-      JsonArray array;
-      array.reserve(v.items.size());
-      for (const JsonValue& item : v.items) array.push_back(FromParsed(item));
-      return array;
-    }
-    case JsonValue::Kind::kObject: {
-      JsonObject object;
-      for (const auto& [name, member] : v.members) object[name] = FromParsed(member);
-      return object;
-    }
-  }
-  return Json();
-}
-
-Json ReadRequest(std::string_view line) {
-  try {
-    return FromParsed(ParseJson(line));
-  } catch (const JsonError& e) {
-    throw RequestError("malformed JSON at offset " + std::to_string(e.column - 1) + ": " + e.what);
-  }
-}
 
 void WriteString(std::ostream& out, const std::string& s) { out << JsonQuote(s); }
 
@@ -152,55 +112,92 @@ void Write(std::ostream& out, const Json& json) {
 }
 
 // --- reading request fields ---------------------------------------------------
+// Requests are read straight from the parsed document (no copy into a
+// tree of our own): a request of a million points is two million numbers.
 
-const Json* Member(const JsonObject& request, std::string_view name) {
-  const auto it = request.find(name);
-  return it == request.end() ? nullptr : &it->second;
+using Element = simdjson::dom::element;
+using Request = simdjson::dom::object;
+
+std::optional<Element> Member(const Request& request, std::string_view name) {
+  Element value;
+  if (request.at_key(name).get(value)) return std::nullopt;
+  return value;
 }
 
-double NumberOf(const Json& json, const std::string& what) {
-  const auto number = json.Number();
+// A number, or one of the strings that stand for non-finite numbers.
+std::optional<double> NumberIn(Element json) {
+  double d = 0.0;
+  if (!json.get_double().get(d)) return d;
+  std::string_view s;
+  if (!json.get_string().get(s)) {
+    if (s == "nan") return std::nan("");
+    if (s == "inf") return HUGE_VAL;
+    if (s == "-inf") return -HUGE_VAL;
+  }
+  return std::nullopt;
+}
+
+double NumberOf(Element json, const std::string& what) {
+  const auto number = NumberIn(json);
   if (!number) throw RequestError(what + " must be a number");
   return *number;
 }
 
-int IntOf(const Json& json, const std::string& what) {
+int IntOf(Element json, const std::string& what) {
   const double v = NumberOf(json, what);
   if (!(v >= -2147483648.0 && v <= 2147483647.0)) throw RequestError(what + " is out of range");
   return static_cast<int>(v);
 }
 
-std::vector<double> NumbersOf(const Json& json, const std::string& what) {
-  const JsonArray* array = json.Array();
-  if (!array) throw RequestError(what + " must be an array of numbers");
+std::optional<std::string> StringOf(Element json) {
+  std::string_view s;
+  if (json.get_string().get(s)) return std::nullopt;
+  return std::string(s);
+}
+
+std::vector<double> NumbersOf(Element json, const std::string& what) {
+  simdjson::dom::array array;
+  if (json.get_array().get(array)) throw RequestError(what + " must be an array of numbers");
   std::vector<double> out;
-  out.reserve(array->size());
-  for (const Json& item : *array) out.push_back(NumberOf(item, what + " entry"));
+  out.reserve(array.size());
+  const std::string entry = what + " entry";
+  for (const Element item : array) out.push_back(NumberOf(item, entry));
   return out;
 }
 
-DotValue PointOf(const Json& json, const std::string& what) {
-  const std::vector<double> v = NumbersOf(json, what);
-  if (v.size() < 2 || v.size() > 3) throw RequestError(what + " must be [x, y] or [x, y, z]");
-  return DotValue(v[0], v[1], v.size() > 2 ? v[2] : 0.0);
+DotValue PointOf(Element json, const std::string& what) {
+  simdjson::dom::array array;
+  if (json.get_array().get(array)) throw RequestError(what + " must be an array of numbers");
+  double v[3] = {0, 0, 0};
+  std::size_t count = 0;
+  for (const Element item : array) {
+    if (count == 3) throw RequestError(what + " must be [x, y] or [x, y, z]");
+    const auto number = NumberIn(item);
+    if (!number) throw RequestError(what + " entry must be a number");
+    v[count++] = *number;
+  }
+  if (count < 2) throw RequestError(what + " must be [x, y] or [x, y, z]");
+  return DotValue(v[0], v[1], v[2]);
 }
 
-std::vector<DotValue> PointsOf(const JsonObject& request, const char* name, bool required) {
-  const Json* json = Member(request, name);
+std::vector<DotValue> PointsOf(const Request& request, const char* name, bool required) {
+  const auto json = Member(request, name);
   if (!json) {
     if (required) throw RequestError(std::string("missing \"") + name + "\"");
     return {};
   }
-  const JsonArray* array = json->Array();
-  if (!array) throw RequestError(std::string("\"") + name + "\" must be an array of points");
+  simdjson::dom::array array;
+  if (json->get_array().get(array))
+    throw RequestError(std::string("\"") + name + "\" must be an array of points");
   std::vector<DotValue> points;
-  points.reserve(array->size());
-  for (const Json& item : *array) points.push_back(PointOf(item, std::string("a point of \"") + name + "\""));
+  points.reserve(array.size());
+  const std::string what = std::string("a point of \"") + name + "\"";
+  for (const Element item : array) points.push_back(PointOf(item, what));
   return points;
 }
 
-FuncParams ParamsOf(const JsonObject& request) {
-  const Json* json = Member(request, "params");
+FuncParams ParamsOf(const Request& request) {
+  const auto json = Member(request, "params");
   if (!json) throw RequestError("missing \"params\"");
   return NumbersOf(*json, "\"params\"");
 }
@@ -233,12 +230,15 @@ JsonArray ToJson(const std::vector<std::string>& rows) {
 }
 
 // eval, describe0, describe1 and samples of a vector, added to `answer`.
-void DescribeVector(const JsonObject& request, const FuncParams& params,
+void DescribeVector(const Request& request, const FuncParams& params,
                     const std::vector<DotValue>& defaultRange, JsonObject& answer) {
   answer["pointwise"] = IsPointwise(params);
   JsonArray eval;
-  if (const Json* json = Member(request, "eval")) {
-    for (const double u : NumbersOf(*json, "\"eval\"")) eval.emplace_back(JsonArray{u, EvalFunction(params, u)});
+  if (const auto json = Member(request, "eval")) {
+    const std::vector<double> us = NumbersOf(*json, "\"eval\"");
+    std::vector<double> values;
+    EvalFunctionMany(params, us, values);
+    for (std::size_t i = 0; i < us.size(); ++i) eval.emplace_back(JsonArray{us[i], values[i]});
   }
   answer["eval"] = eval;
   std::vector<std::string> rows;
@@ -248,18 +248,19 @@ void DescribeVector(const JsonObject& request, const FuncParams& params,
   answer["describe1"] = ToJson(rows);
 
   JsonArray samples;
-  if (const Json* json = Member(request, "samples")) {
-    const JsonArray* list = json->Array();
-    if (!list) throw RequestError("\"samples\" must be an array of objects");
-    for (const Json& item : *list) {
-      const JsonObject* sampling = item.Object();
-      if (!sampling) throw RequestError("\"samples\" must be an array of objects");
+  if (const auto json = Member(request, "samples")) {
+    simdjson::dom::array list;
+    if (json->get_array().get(list)) throw RequestError("\"samples\" must be an array of objects");
+    for (const Element item : list) {
+      Request sampling;
+      if (item.get_object().get(sampling))
+        throw RequestError("\"samples\" must be an array of objects");
       DotValue a = defaultRange[0];
       DotValue c = defaultRange[2];
-      if (const Json* j = Member(*sampling, "cornerA")) a = PointOf(*j, "\"cornerA\"");
-      if (const Json* j = Member(*sampling, "cornerC")) c = PointOf(*j, "\"cornerC\"");
+      if (const auto j = Member(sampling, "cornerA")) a = PointOf(*j, "\"cornerA\"");
+      if (const auto j = Member(sampling, "cornerC")) c = PointOf(*j, "\"cornerC\"");
       const auto option = [&](const char* name, int fallback) {
-        const Json* j = Member(*sampling, name);
+        const auto j = Member(sampling, name);
         return j ? IntOf(*j, std::string("\"") + name + "\"") : fallback;
       };
       const int count = option("S", 100);
@@ -277,31 +278,32 @@ void DescribeVector(const JsonObject& request, const FuncParams& params,
   answer["samples"] = samples;
 }
 
-void ReadApproxSettings(const JsonObject& request, CApprox& approx) {
-  const Json* json = Member(request, "approx");
+void ReadApproxSettings(const Request& request, CApprox& approx) {
+  const auto json = Member(request, "approx");
   if (!json) return;
-  const JsonObject* settings = json->Object();
-  if (!settings) throw RequestError("\"approx\" must be an object");
+  Request settings;
+  if (json->get_object().get(settings)) throw RequestError("\"approx\" must be an object");
   const auto text = [&](const char* name) -> std::optional<std::string> {
-    const Json* j = Member(*settings, name);
+    const auto j = Member(settings, name);
     if (!j) return std::nullopt;
-    if (!j->String()) throw RequestError(std::string("\"") + name + "\" must be a string");
-    return *j->String();
+    auto s = StringOf(*j);
+    if (!s) throw RequestError(std::string("\"") + name + "\" must be a string");
+    return s;
   };
   if (auto v = text("formula")) approx.formula = *v;
   if (auto v = text("argument")) approx.argumentName = *v;
   if (auto v = text("plugin")) approx.pluginFile = *v;
-  if (const Json* j = Member(*settings, "start")) {
+  if (const auto j = Member(settings, "start")) {
     const std::vector<double> start = NumbersOf(*j, "\"start\"");
     if (start.size() > 4) throw RequestError("\"start\" holds at most 4 values");
     approx.startValues = {};
     for (std::size_t i = 0; i < start.size(); ++i) approx.startValues[i] = start[i];
   }
-  if (const Json* j = Member(*settings, "keep")) approx.keepParameters = IntOf(*j, "\"keep\"") != 0;
-  if (const Json* j = Member(*settings, "settings")) approx.methodSettings = NumbersOf(*j, "\"settings\"");
+  if (const auto j = Member(settings, "keep")) approx.keepParameters = IntOf(*j, "\"keep\"") != 0;
+  if (const auto j = Member(settings, "settings")) approx.methodSettings = NumbersOf(*j, "\"settings\"");
 }
 
-JsonObject Fit(const JsonObject& request) {
+JsonObject Fit(const Request& request) {
   const std::vector<DotValue> points = PointsOf(request, "points", true);
   FuncParams params = ParamsOf(request);
   std::vector<DotValue> range = PointsOf(request, "range", false);
@@ -317,7 +319,7 @@ JsonObject Fit(const JsonObject& request) {
   return answer;
 }
 
-JsonObject Vector(const JsonObject& request) {
+JsonObject Vector(const Request& request) {
   const FuncParams params = ParamsOf(request);
   JsonObject answer;
   answer["valid"] = IsValidParams(params);
@@ -328,7 +330,7 @@ JsonObject Vector(const JsonObject& request) {
   return answer;
 }
 
-JsonObject Stats(const JsonObject& request) {
+JsonObject Stats(const Request& request) {
   const std::vector<DotValue> points = PointsOf(request, "points", true);
   CApprox approx(6);
   approx.ComputeStats(points);
@@ -350,10 +352,10 @@ JsonObject Stats(const JsonObject& request) {
   return answer;
 }
 
-JsonObject Interfacing(const JsonObject& request) {
+JsonObject Interfacing(const Request& request) {
   const std::vector<DotValue> points = PointsOf(request, "points", true);
-  const Json* rows = Member(request, "rows");
-  const Json* cols = Member(request, "cols");
+  const auto rows = Member(request, "rows");
+  const auto cols = Member(request, "cols");
   if (!rows || !cols) throw RequestError("missing \"rows\" or \"cols\"");
   CApprox approx(6);
   const double correlation = approx.ComputeStats(points);
@@ -364,9 +366,9 @@ JsonObject Interfacing(const JsonObject& request) {
   return answer;
 }
 
-JsonObject DeleteSectionOp(const JsonObject& request) {
+JsonObject DeleteSectionOp(const Request& request) {
   FuncParams params = ParamsOf(request);
-  const Json* index = Member(request, "index");
+  const auto index = Member(request, "index");
   if (!index) throw RequestError("missing \"index\"");
   JsonObject answer;
   answer["result"] = DeleteSection(params, IntOf(*index, "\"index\""));
@@ -374,19 +376,24 @@ JsonObject DeleteSectionOp(const JsonObject& request) {
   return answer;
 }
 
-JsonObject Answer(const std::string& line) {
-  const Json request = ReadRequest(line);
-  const JsonObject* object = request.Object();
-  if (!object) throw RequestError("a request must be a JSON object");
-  const Json* op = Member(*object, "op");
-  if (!op || !op->String()) throw RequestError("missing \"op\"");
-  const std::string& name = *op->String();
-  if (name == "fit") return Fit(*object);
-  if (name == "vector") return Vector(*object);
-  if (name == "stats") return Stats(*object);
-  if (name == "interfacing") return Interfacing(*object);
-  if (name == "deleteSection") return DeleteSectionOp(*object);
-  throw RequestError("unknown op \"" + name + "\"");
+JsonObject Answer(JsonReader& reader, std::string& line) {
+  Element request;
+  try {
+    request = reader.Parse(line);
+  } catch (const JsonError& e) {
+    throw RequestError("malformed JSON: " + e.what);
+  }
+  Request object;
+  if (request.get_object().get(object)) throw RequestError("a request must be a JSON object");
+  const auto op = Member(object, "op");
+  const std::optional<std::string> name = op ? StringOf(*op) : std::nullopt;
+  if (!name) throw RequestError("missing \"op\"");
+  if (*name == "fit") return Fit(object);
+  if (*name == "vector") return Vector(object);
+  if (*name == "stats") return Stats(object);
+  if (*name == "interfacing") return Interfacing(object);
+  if (*name == "deleteSection") return DeleteSectionOp(object);
+  throw RequestError("unknown op \"" + *name + "\"");
 }
 
 int RunFit(const std::vector<std::string>& args, CommandIo& io) {
@@ -394,12 +401,13 @@ int RunFit(const std::vector<std::string>& args, CommandIo& io) {
     io.err << "usage: tracemont-cli fit   (JSON requests on standard input, one per line)\n";
     return 2;
   }
+  JsonReader reader;
   std::string line;
   while (std::getline(io.in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     Json answer;
     try {
-      answer = Answer(line);
+      answer = Answer(reader, line);
     } catch (const RequestError& e) {
       answer = JsonObject{{"error", e.what()}};
     } catch (const std::bad_alloc&) {

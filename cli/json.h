@@ -1,6 +1,10 @@
-// The JSON of the batch commands: a strict reader of one value per text
-// and the quoting of strings for the answers.
+// The JSON of the batch commands. Requests are read by simdjson (fast on
+// requests of millions of points, exact number reading, and a clear message
+// for a text that is not JSON); answers are written by the commands, their
+// strings quoted here.
 #pragma once
+
+#include <simdjson.h>
 
 #include <string>
 #include <string_view>
@@ -9,6 +13,24 @@
 
 namespace tracemont::cli {
 
+// A text that is not JSON: what is wrong, in the reader's words.
+struct JsonError {
+  std::string what;
+};
+
+// Reads one JSON text after another, reusing its memory. The elements of a
+// parsed text live until the next Parse.
+class JsonReader {
+ public:
+  // The one value of `text`; throws JsonError.
+  // `text` is padded in place for the reader.
+  simdjson::dom::element Parse(std::string& text);
+
+ private:
+  simdjson::dom::parser parser_;
+};
+
+// A small JSON value for short requests, read through JsonReader.
 struct JsonValue {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
@@ -27,15 +49,8 @@ struct JsonValue {
   }
 };
 
-// A text that is not JSON: where (1-based column) and what is wrong.
-struct JsonError {
-  std::size_t column;
-  std::string what;
-};
-
-// The one value of `text` (strict grammar, nesting up to 64 deep); throws
-// JsonError. Numbers are read with "." whatever the locale.
-JsonValue ParseJson(std::string_view text);
+// The one value of `text` as a JsonValue; throws JsonError.
+JsonValue ParseJson(std::string text);
 
 // A JSON string: valid UTF-8 passes through, any other byte is written as the
 // character of the same code, control characters escaped.

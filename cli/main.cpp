@@ -35,6 +35,10 @@ void PrintHelp(std::ostream& out) {
 
 int main(int argc, char** argv) {
   using namespace tracemont::cli;
+  // The commands speak through the C++ streams only: unsynchronised, they
+  // read a request line of megabytes in blocks instead of a character at a
+  // time.
+  std::ios::sync_with_stdio(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   tracemont::InstallPluginHost(ProgramFolder());
   if (args.empty()) {

@@ -1,5 +1,7 @@
 #include "formula/formula_calc.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <tuple>
 
 #include "formula/formula_program.h"
@@ -183,12 +185,15 @@ bool CFormulaCalc::CalcWithParams(std::string& text, const Params* params, doubl
   return true;
 }
 
-// One session for all points; evaluatePoint(session, i, value) evaluates
-// point i (its u set) and stores what else it computes.
-template <typename EvaluatePoint>
+// One session for all points. The compiled engine runs the program over
+// blocks of points (each point the operations of a single call); the
+// reference engine reads the text point by point. With `jacobian` (not
+// empty) the compiled program also carries the derivatives.
 bool CFormulaCalc::ManyWithParams(std::string& text, const Params& params,
                                   std::span<const double> arguments, std::span<double> values,
-                                  EvaluatePoint evaluatePoint) {
+                                  std::span<double> jacobian) {
+  constexpr std::size_t K = FormulaProgram::kInputs;
+  static_assert(K == std::tuple_size_v<Params>);
   if (values.size() < arguments.size()) return false;
   Session session(*this, kScopeParams);
   if (!session.Open(text)) return false;
@@ -197,15 +202,49 @@ bool CFormulaCalc::ManyWithParams(std::string& text, const Params& params,
   // restore those: one by one, the table ends as the last failure left it.
   bool anyFailed = false;
   double lastFailedU = 0.0;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    session.Set(4, arguments[i]);
-    double value = 0.0;
-    if (evaluatePoint(session, i, value)) {
-      values[i] = value;
-    } else {
-      values[i] = 0.0;
-      anyFailed = true;
-      lastFailedU = arguments[i];
+  if (engine_ == Engine::kReference) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      session.Set(4, arguments[i]);
+      double value = 0.0;
+      if (session.Evaluate(value)) {
+        values[i] = value;
+      } else {
+        values[i] = 0.0;
+        anyFailed = true;
+        lastFailedU = arguments[i];
+      }
+    }
+  } else {
+    const FormulaProgram& program = session.Program();
+    constexpr std::size_t B = FormulaProgram::kBlock;
+    const bool derivatives = !jacobian.empty();
+    program.PrepareBlock(block_);
+    for (std::size_t k = 0; k < K; ++k) std::fill_n(block_.begin() + k * B, B, params[k]);
+    if (derivatives) {
+      program.PreparePartials(blockPartials_);
+      for (std::size_t k = 0; k < K; ++k) std::fill_n(blockPartials_.begin() + (k * K + k) * B, B, 1.0);
+    }
+    std::uint8_t failed[B];
+    for (std::size_t start = 0; start < arguments.size(); start += B) {
+      const std::size_t n = std::min(B, arguments.size() - start);
+      std::copy_n(arguments.begin() + static_cast<std::ptrdiff_t>(start), n, block_.begin() + 4 * B);
+      if (derivatives)
+        program.RunBlockWithPartials(block_.data(), blockPartials_.data(), n, failed);
+      else
+        program.RunBlock(block_.data(), n, failed);
+      const double* result = program.ResultRow(block_.data());
+      for (std::size_t i = 0; i < n; ++i) {
+        values[start + i] = failed[i] ? 0.0 : result[i];
+        if (failed[i]) {
+          anyFailed = true;
+          lastFailedU = arguments[start + i];
+        }
+      }
+      if (!derivatives) continue;
+      for (std::size_t k = 0; k < K; ++k) {
+        const double* partial = program.ResultPartials(blockPartials_.data(), k);
+        for (std::size_t i = 0; i < n; ++i) jacobian[(start + i) * K + k] = failed[i] ? 0.0 : partial[i];
+      }
     }
   }
   if (anyFailed)
@@ -218,10 +257,7 @@ bool CFormulaCalc::ManyWithParams(std::string& text, const Params& params,
 bool CFormulaCalc::CalcWithParamsMany(std::string& text, const Params& params,
                                       std::span<const double> arguments,
                                       std::span<double> values) {
-  return ManyWithParams(text, params, arguments, values,
-                        [](Session& session, std::size_t, double& value) {
-                          return session.Evaluate(value);
-                        });
+  return ManyWithParams(text, params, arguments, values, {});
 }
 
 bool CFormulaCalc::CalcWithParamsGradientMany(std::string& text, const Params& params,
@@ -229,7 +265,6 @@ bool CFormulaCalc::CalcWithParamsGradientMany(std::string& text, const Params& p
                                               std::span<double> values,
                                               std::span<double> jacobian) {
   constexpr std::size_t K = FormulaProgram::kInputs;
-  static_assert(K == std::tuple_size_v<Params>);
   if (engine_ != Engine::kCompiled || jacobian.size() < K * arguments.size()) return false;
   // Cleaning and compiling first, without touching the variables, to learn
   // whether the program carries derivatives.
@@ -239,21 +274,14 @@ bool CFormulaCalc::CalcWithParamsGradientMany(std::string& text, const Params& p
     if (!session.Open(probe)) return false;
     if (!session.Program().Differentiable()) return false;
   }
-  bool seeded = false;
-  return ManyWithParams(
-      text, params, arguments, values, [&](Session& session, std::size_t i, double& value) {
-        const FormulaProgram& program = session.Program();
-        if (!seeded) {
-          program.PreparePartials(partials_);
-          for (std::size_t k = 0; k < K; ++k) partials_[k * K + k] = 1.0;  // slots 0..3: a..d
-          seeded = true;
-        }
-        double* row = jacobian.data() + K * i;
-        if (program.RunWithPartials(frame_.data(), partials_.data(), value, row) == nullptr)
-          return true;
-        for (std::size_t k = 0; k < K; ++k) row[k] = 0.0;
-        return false;
-      });
+  return ManyWithParams(text, params, arguments, values, jacobian);
+}
+
+unsigned CFormulaCalc::ParametersUsed(const std::string& text) {
+  std::string probe = text;
+  Session session(*this, kScopeParams);
+  if (!session.Open(probe)) return 0;
+  return engine_ == Engine::kCompiled ? session.Program().InputMask() : 0xFu;
 }
 
 bool CFormulaCalc::Tabulate(std::string& text, double uMin, double uMax, std::span<double> values,

@@ -93,6 +93,11 @@ class CFormulaCalc {
                                   std::span<const double> arguments, std::span<double> values,
                                   std::span<double> jacobian);
 
+  // Which of a, b, c, d (bits 0..3) the text's value depends on, as
+  // CalcWithParams reads it; all four on the reference engine, none for a
+  // text that fails cleaning. Leaves the variables alone.
+  unsigned ParametersUsed(const std::string& text);
+
   // values[i] = value at v and u = uMin + (uMax - uMin) * i / n, i = 0..n.
   // A point that fails gets 0 and the call still succeeds. False (nothing
   // written) when n < 1, when `values` holds fewer than n + 1 doubles, or
@@ -134,9 +139,8 @@ class CFormulaCalc {
   static const Scope kScopeParams;
   static const Scope kScopeAll;
 
-  template <typename EvaluatePoint>
   bool ManyWithParams(std::string& text, const Params& params, std::span<const double> arguments,
-                      std::span<double> values, EvaluatePoint evaluatePoint);
+                      std::span<double> values, std::span<double> jacobian);
   std::shared_ptr<const formula::FormulaProgram> ProgramFor(const std::string& cleaned,
                                                             const Scope& scope);
   int NextRandom();
@@ -153,7 +157,8 @@ class CFormulaCalc {
   const Scope* lastScope_ = nullptr;
   std::shared_ptr<const formula::FormulaProgram> lastProgram_;
   std::vector<double> frame_;
-  std::vector<double> partials_;
+  std::vector<double> block_;          // a block of frames (batch entries)
+  std::vector<double> blockPartials_;  // their derivatives
   std::uint32_t randomState_ = 1;
 };
 

@@ -67,6 +67,17 @@ Op OpOf(Fn fn) {
   return Op::kFail;
 }
 
+bool IsBinary(Op op) {
+  switch (op) {
+    case Op::kAdd: case Op::kSub: case Op::kMul: case Op::kDiv: case Op::kMod: case Op::kPow:
+    case Op::kBesselJn: case Op::kBesselYn: case Op::kBeta: case Op::kMax: case Op::kMin:
+    case Op::kNormal:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // Reads the text with the reader's rules and emits, in reading order, one
@@ -87,6 +98,14 @@ class FormulaCompiler {
     for (const FormulaProgram::Instr& in : program_.code_)
       if (in.op == Op::kFactorial || in.op == Op::kGamma || in.op == Op::kBeta)
         program_.differentiable_ = false;
+    std::vector<std::uint8_t>& inputs = program_.slotInputs_;
+    inputs.assign(program_.frameSize_, 0);
+    for (std::size_t i = 0; i < std::min(names_.size(), FormulaProgram::kInputs); ++i)
+      inputs[i] = static_cast<std::uint8_t>(1u << i);
+    for (const FormulaProgram::Instr& in : program_.code_) {
+      if (in.op == Op::kFail) continue;
+      inputs[in.dst] = static_cast<std::uint8_t>(inputs[in.a] | (IsBinary(in.op) ? inputs[in.b] : 0));
+    }
     return std::move(program_);
   }
 
@@ -391,207 +410,240 @@ const std::string* FormulaProgram::Run(double* f, double& result) const {
   return nullptr;
 }
 
-void FormulaProgram::PreparePartials(std::vector<double>& partials) const {
-  partials.assign(frameSize_ * kInputs, 0.0);
+void FormulaProgram::PrepareBlock(std::vector<double>& frame) const {
+  frame.assign(frameSize_ * kBlock, 0.0);
+  for (const auto& [slot, value] : constants_)
+    std::fill_n(frame.begin() + static_cast<std::ptrdiff_t>(slot * kBlock), kBlock, value);
 }
 
-const std::string* FormulaProgram::RunWithPartials(double* f, double* partials, double& result,
-                                                   double* resultPartials) const {
+void FormulaProgram::PreparePartials(std::vector<double>& partials) const {
+  partials.assign(frameSize_ * kInputs * kBlock, 0.0);
+}
+
+bool FormulaProgram::BlockStep(const Instr& in, double* f, std::size_t n,
+                               std::uint8_t* failed) const {
+  constexpr std::size_t B = kBlock;
+  const double* x = f + in.a * B;
+  double* d = f + in.dst * B;
+  const auto unary = [&](auto op) {
+    for (std::size_t i = 0; i < n; ++i) d[i] = op(x[i]);
+  };
+  const auto binary = [&](auto op) {
+    const double* y = f + in.b * B;
+    for (std::size_t i = 0; i < n; ++i) d[i] = op(x[i], y[i]);
+  };
+  // A point whose operand is outside the domain fails; its value is not
+  // computed (0 in its place), so no point raises a floating-point trap.
+  const auto guarded = [&](auto bad, auto op) {
+    const double* y = f + in.b * B;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (bad(x[i], y[i])) {
+        failed[i] = 1;
+        d[i] = 0.0;
+      } else {
+        d[i] = op(x[i], y[i]);
+      }
+    }
+  };
+  switch (in.op) {
+    case Op::kNeg: unary([](double a) { return -a; }); break;
+    case Op::kAdd: binary([](double a, double b) { return a + b; }); break;
+    case Op::kSub: binary([](double a, double b) { return a - b; }); break;
+    case Op::kMul: binary([](double a, double b) { return a * b; }); break;
+    case Op::kDiv:
+      guarded([](double, double b) { return b == 0.0; }, [](double a, double b) { return a / b; });
+      break;
+    case Op::kMod:
+      guarded([](double, double b) { return b == 0.0; },
+              [](double a, double b) { return std::fmod(a, b); });
+      break;
+    case Op::kPow: binary([](double a, double b) { return std::pow(a, b); }); break;
+    case Op::kAbs: unary([](double a) { return std::fabs(a); }); break;
+    case Op::kAsin: unary([](double a) { return std::asin(a); }); break;
+    case Op::kAcos: unary([](double a) { return std::acos(a); }); break;
+    case Op::kAtan: unary([](double a) { return std::atan(a); }); break;
+    case Op::kBesselJ0: unary([](double a) { return ::j0(a); }); break;
+    case Op::kBesselJ1: unary([](double a) { return ::j1(a); }); break;
+    case Op::kBesselY0: unary([](double a) { return ::y0(a); }); break;
+    case Op::kBesselY1: unary([](double a) { return ::y1(a); }); break;
+    case Op::kCos: unary([](double a) { return std::cos(a); }); break;
+    case Op::kCosh: unary([](double a) { return std::cosh(a); }); break;
+    case Op::kExp: unary([](double a) { return std::exp(a); }); break;
+    case Op::kInt: unary([](double a) { return std::trunc(a); }); break;
+    case Op::kLn: unary([](double a) { return std::log(a); }); break;
+    case Op::kLog: unary([](double a) { return std::log10(a); }); break;
+    case Op::kSqrt: unary([](double a) { return std::sqrt(a); }); break;
+    case Op::kSin: unary([](double a) { return std::sin(a); }); break;
+    case Op::kSinh: unary([](double a) { return std::sinh(a); }); break;
+    case Op::kTan: unary([](double a) { return std::tan(a); }); break;
+    case Op::kTanh: unary([](double a) { return std::tanh(a); }); break;
+    case Op::kFactorial:
+      for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] < 0) {
+          failed[i] = 1;
+          d[i] = 0.0;
+        } else {
+          d[i] = FactorialValue(x[i]);
+        }
+      }
+      break;
+    case Op::kGamma:
+      for (std::size_t i = 0; i < n; ++i) {
+        if (x[i] <= 1) {
+          failed[i] = 1;
+          d[i] = 0.0;
+        } else {
+          d[i] = GammaValue(x[i]);
+        }
+      }
+      break;
+    case Op::kBesselJn: binary([](double a, double b) { return BesselJnValue(a, b); }); break;
+    case Op::kBesselYn: binary([](double a, double b) { return BesselYnValue(a, b); }); break;
+    case Op::kBeta:
+      guarded([](double a, double b) { return a <= 1 || b <= 1; },
+              [](double a, double b) { return BetaValue(a, b); });
+      break;
+    case Op::kMax: binary([](double a, double b) { return MaxValue(a, b); }); break;
+    case Op::kMin: binary([](double a, double b) { return MinValue(a, b); }); break;
+    case Op::kNormal: binary([](double a, double b) { return NormalValue(a, b); }); break;
+    case Op::kFail:
+      std::fill_n(failed, n, std::uint8_t{1});
+      return false;
+  }
+  return true;
+}
+
+void FormulaProgram::RunBlock(double* f, std::size_t n, std::uint8_t* failed) const {
+  std::fill_n(failed, n, std::uint8_t{0});
+  for (const Instr& in : code_)
+    if (!BlockStep(in, f, n, failed)) return;
+}
+
+void FormulaProgram::RunBlockWithPartials(double* f, double* partials, std::size_t n,
+                                          std::uint8_t* failed) const {
+  constexpr std::size_t B = kBlock;
   constexpr std::size_t K = kInputs;
+  std::fill_n(failed, n, std::uint8_t{0});
+  // d(dst) = ka * d(a) + kb * d(b), point by point.
+  double ka[B];
+  double kb[B];
   for (const Instr& in : code_) {
-    const double x = f[in.a];
-    const double* da = partials + in.a * K;
-    double* dd = partials + in.dst * K;
-    // d(dst) = ka * d(a) + kb * d(b); kb only for two-operand instructions.
-    double ka = 0.0;
-    double kb = 0.0;
-    bool binary = false;
+    if (!BlockStep(in, f, n, failed)) return;
+    const double* x = f + in.a * B;
+    const double* r = f + in.dst * B;
+    const double* da = partials + in.a * K * B;
+    double* dd = partials + in.dst * K * B;
+    const unsigned moved = slotInputs_[in.dst];
+    if (moved == 0) continue;  // a value no input moves: its partials stay 0
+    bool binary = true;
+    const double* y = nullptr;
+    const auto factors = [&](auto fa, auto fb) {
+      for (std::size_t i = 0; i < n; ++i) {
+        ka[i] = fa(x[i], y[i], r[i]);
+        kb[i] = fb(x[i], y[i], r[i]);
+      }
+    };
+    const auto factor = [&](auto fa) {
+      binary = false;
+      for (std::size_t i = 0; i < n; ++i) ka[i] = fa(x[i], r[i]);
+    };
+    if (IsBinary(in.op)) y = f + in.b * B;
+    using D = double;
     switch (in.op) {
-      case Op::kNeg:
-        f[in.dst] = -x;
-        ka = -1.0;
+      case Op::kNeg: factor([](D, D) { return -1.0; }); break;
+      case Op::kAdd: factors([](D, D, D) { return 1.0; }, [](D, D, D) { return 1.0; }); break;
+      case Op::kSub: factors([](D, D, D) { return 1.0; }, [](D, D, D) { return -1.0; }); break;
+      case Op::kMul: factors([](D, D b, D) { return b; }, [](D a, D, D) { return a; }); break;
+      case Op::kDiv:
+        factors([](D, D b, D) { return b == 0.0 ? 0.0 : 1.0 / b; },
+                [](D, D b, D q) { return b == 0.0 ? 0.0 : -q / b; });
         break;
-      case Op::kAdd:
-        f[in.dst] = x + f[in.b];
-        ka = 1.0, kb = 1.0, binary = true;
+      case Op::kMod:
+        factors([](D, D, D) { return 1.0; },
+                [](D a, D b, D) { return b == 0.0 ? 0.0 : -std::trunc(a / b); });
         break;
-      case Op::kSub:
-        f[in.dst] = x - f[in.b];
-        ka = 1.0, kb = -1.0, binary = true;
-        break;
-      case Op::kMul:
-        f[in.dst] = x * f[in.b];
-        ka = f[in.b], kb = x, binary = true;
-        break;
-      case Op::kDiv: {
-        const double d = f[in.b];
-        if (d == 0.0) return &FaultText(Fault::kDivisionByZero);
-        f[in.dst] = x / d;
-        ka = 1.0 / d, kb = -f[in.dst] / d, binary = true;
-        break;
-      }
-      case Op::kMod: {
-        const double d = f[in.b];
-        if (d == 0.0) return &FaultText(Fault::kDivisionByZero);
-        f[in.dst] = std::fmod(x, d);
-        ka = 1.0, kb = -std::trunc(x / d), binary = true;
-        break;
-      }
       case Op::kPow: {
-        const double y = f[in.b];
-        const double r = std::pow(x, y);
-        f[in.dst] = r;
         // Each term only where its operand moves: a constant exponent must
         // not bring in ln of a negative base, nor a constant base 0 * inf.
-        const double* db = partials + in.b * K;
+        const double* db = partials + in.b * K * B;
         for (std::size_t k = 0; k < K; ++k) {
-          double sum = 0.0;
-          if (da[k] != 0.0) sum += y * std::pow(x, y - 1) * da[k];
-          if (db[k] != 0.0) sum += r * std::log(x) * db[k];
-          dd[k] = sum;
+          if (!(moved & (1u << k))) continue;
+          const double* dak = da + k * B;
+          const double* dbk = db + k * B;
+          double* ddk = dd + k * B;
+          for (std::size_t i = 0; i < n; ++i) {
+            double sum = 0.0;
+            if (dak[i] != 0.0) sum += y[i] * std::pow(x[i], y[i] - 1) * dak[i];
+            if (dbk[i] != 0.0) sum += r[i] * std::log(x[i]) * dbk[i];
+            ddk[i] = sum;
+          }
         }
         continue;
       }
-      case Op::kAbs:
-        f[in.dst] = std::fabs(x);
-        ka = x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+      case Op::kAbs: factor([](D a, D) { return a > 0 ? 1.0 : (a < 0 ? -1.0 : 0.0); }); break;
+      case Op::kAsin: factor([](D a, D) { return 1.0 / std::sqrt(1 - a * a); }); break;
+      case Op::kAcos: factor([](D a, D) { return -1.0 / std::sqrt(1 - a * a); }); break;
+      case Op::kAtan: factor([](D a, D) { return 1.0 / (1 + a * a); }); break;
+      case Op::kBesselJ0: factor([](D a, D) { return -::j1(a); }); break;
+      case Op::kBesselJ1: factor([](D a, D v) { return a == 0.0 ? 0.5 : ::j0(a) - v / a; }); break;
+      case Op::kBesselY0: factor([](D a, D) { return -::y1(a); }); break;
+      case Op::kBesselY1: factor([](D a, D v) { return ::y0(a) - v / a; }); break;
+      case Op::kCos: factor([](D a, D) { return -std::sin(a); }); break;
+      case Op::kCosh: factor([](D a, D) { return std::sinh(a); }); break;
+      case Op::kExp: factor([](D, D v) { return v; }); break;
+      case Op::kInt: factor([](D, D) { return 0.0; }); break;
+      case Op::kLn: factor([](D a, D) { return 1.0 / a; }); break;
+      case Op::kLog: factor([](D a, D) { return 1.0 / (a * std::log(10.0)); }); break;
+      case Op::kSqrt: factor([](D, D v) { return 0.5 / v; }); break;
+      case Op::kSin: factor([](D a, D) { return std::cos(a); }); break;
+      case Op::kSinh: factor([](D a, D) { return std::cosh(a); }); break;
+      case Op::kTan: factor([](D, D v) { return 1 + v * v; }); break;
+      case Op::kTanh: factor([](D, D v) { return 1 - v * v; }); break;
+      // No derivative here: the caller differentiates numerically.
+      case Op::kFactorial: case Op::kGamma: case Op::kBeta:
+        factor([](D, D) { return 0.0; });
         break;
-      case Op::kAsin:
-        f[in.dst] = std::asin(x);
-        ka = 1.0 / std::sqrt(1 - x * x);
+      case Op::kBesselJn:  // the order is an integer: only the argument moves
+        factors([](D, D, D) { return 0.0; },
+                [](D o, D b, D) { return 0.5 * (BesselJnValue(o - 1, b) - BesselJnValue(o + 1, b)); });
         break;
-      case Op::kAcos:
-        f[in.dst] = std::acos(x);
-        ka = -1.0 / std::sqrt(1 - x * x);
+      case Op::kBesselYn:
+        factors([](D, D, D) { return 0.0; },
+                [](D o, D b, D) { return 0.5 * (BesselYnValue(o - 1, b) - BesselYnValue(o + 1, b)); });
         break;
-      case Op::kAtan:
-        f[in.dst] = std::atan(x);
-        ka = 1.0 / (1 + x * x);
+      case Op::kMax:
+        factors([](D a, D b, D) { return a < b ? 0.0 : 1.0; },
+                [](D a, D b, D) { return a < b ? 1.0 : 0.0; });
         break;
-      case Op::kBesselJ0:
-        f[in.dst] = ::j0(x);
-        ka = -::j1(x);
+      case Op::kMin:
+        factors([](D a, D b, D) { return b < a ? 0.0 : 1.0; },
+                [](D a, D b, D) { return b < a ? 1.0 : 0.0; });
         break;
-      case Op::kBesselJ1:
-        f[in.dst] = ::j1(x);
-        ka = x == 0.0 ? 0.5 : ::j0(x) - f[in.dst] / x;
+      case Op::kNormal:
+        factors([](D a, D s, D v) { return v * (-0.5 * a / (s * s)); },
+                [](D a, D s, D v) { return v * (0.5 * a * a / (s * s * s) - 1.0 / s); });
         break;
-      case Op::kBesselY0:
-        f[in.dst] = ::y0(x);
-        ka = -::y1(x);
-        break;
-      case Op::kBesselY1:
-        f[in.dst] = ::y1(x);
-        ka = ::y0(x) - f[in.dst] / x;
-        break;
-      case Op::kCos:
-        f[in.dst] = std::cos(x);
-        ka = -std::sin(x);
-        break;
-      case Op::kCosh:
-        f[in.dst] = std::cosh(x);
-        ka = std::sinh(x);
-        break;
-      case Op::kExp:
-        f[in.dst] = std::exp(x);
-        ka = f[in.dst];
-        break;
-      case Op::kInt:
-        f[in.dst] = std::trunc(x);
-        break;
-      case Op::kLn:
-        f[in.dst] = std::log(x);
-        ka = 1.0 / x;
-        break;
-      case Op::kLog:
-        f[in.dst] = std::log10(x);
-        ka = 1.0 / (x * std::log(10.0));
-        break;
-      case Op::kSqrt:
-        f[in.dst] = std::sqrt(x);
-        ka = 0.5 / f[in.dst];
-        break;
-      case Op::kSin:
-        f[in.dst] = std::sin(x);
-        ka = std::cos(x);
-        break;
-      case Op::kSinh:
-        f[in.dst] = std::sinh(x);
-        ka = std::cosh(x);
-        break;
-      case Op::kTan:
-        f[in.dst] = std::tan(x);
-        ka = 1 + f[in.dst] * f[in.dst];
-        break;
-      case Op::kTanh:
-        f[in.dst] = std::tanh(x);
-        ka = 1 - f[in.dst] * f[in.dst];
-        break;
-      case Op::kFactorial:
-        if (x < 0) return &FaultText(Fault::kFactorialNegative);
-        f[in.dst] = FactorialValue(x);
-        break;
-      case Op::kGamma:
-        if (x <= 1) return &FaultText(Fault::kGammaDomain);
-        f[in.dst] = GammaValue(x);
-        break;
-      case Op::kBesselJn: {
-        // The order is an integer: only the argument moves the value.
-        const double y = f[in.b];
-        f[in.dst] = BesselJnValue(x, y);
-        kb = 0.5 * (BesselJnValue(x - 1, y) - BesselJnValue(x + 1, y)), binary = true;
-        break;
-      }
-      case Op::kBesselYn: {
-        const double y = f[in.b];
-        f[in.dst] = BesselYnValue(x, y);
-        kb = 0.5 * (BesselYnValue(x - 1, y) - BesselYnValue(x + 1, y)), binary = true;
-        break;
-      }
-      case Op::kBeta: {
-        const double y = f[in.b];
-        if (x <= 1 || y <= 1) return &FaultText(Fault::kBetaDomain);
-        f[in.dst] = BetaValue(x, y);
-        break;
-      }
-      case Op::kMax: {
-        const double y = f[in.b];
-        f[in.dst] = MaxValue(x, y);
-        (x < y ? kb : ka) = 1.0, binary = true;
-        break;
-      }
-      case Op::kMin: {
-        const double y = f[in.b];
-        f[in.dst] = MinValue(x, y);
-        (y < x ? kb : ka) = 1.0, binary = true;
-        break;
-      }
-      case Op::kNormal: {
-        const double s = f[in.b];
-        const double r = NormalValue(x, s);
-        f[in.dst] = r;
-        ka = r * (-0.5 * x / (s * s));
-        kb = r * (0.5 * x * x / (s * s * s) - 1.0 / s), binary = true;
-        break;
-      }
-      case Op::kFail: {
-        const auto fault = static_cast<Fault>(in.b);
-        return fault == Fault::kNone ? &message_ : &FaultText(fault);
-      }
+      case Op::kFail: break;
     }
     // Zero partials stay zero whatever the factor (an infinite factor times
     // an operand that does not move must not give NaN).
-    const double* db = binary ? partials + in.b * K : nullptr;
+    const unsigned fromA = slotInputs_[in.a];
+    const unsigned fromB = binary ? slotInputs_[in.b] : 0u;
     for (std::size_t k = 0; k < K; ++k) {
-      double sum = da[k] != 0.0 ? ka * da[k] : 0.0;
-      if (db != nullptr && db[k] != 0.0) sum += kb * db[k];
-      dd[k] = sum;
+      if (!(moved & (1u << k))) continue;
+      double* ddk = dd + k * B;
+      if (fromA & (1u << k)) {
+        const double* dak = da + k * B;
+        for (std::size_t i = 0; i < n; ++i) ddk[i] = dak[i] != 0.0 ? ka[i] * dak[i] : 0.0;
+      } else {
+        std::fill_n(ddk, n, 0.0);
+      }
+      if (!(fromB & (1u << k))) continue;
+      const double* dbk = partials + (in.b * K + k) * B;
+      for (std::size_t i = 0; i < n; ++i)
+        if (dbk[i] != 0.0) ddk[i] += kb[i] * dbk[i];
     }
   }
-  result = f[result_];
-  const double* dr = partials + result_ * K;
-  for (std::size_t k = 0; k < K; ++k) resultPartials[k] = differentiable_ ? dr[k] : 0.0;
-  return nullptr;
 }
 
 }  // namespace tracemont::formula

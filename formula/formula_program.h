@@ -40,22 +40,39 @@ class FormulaProgram {
   // message (owned by the program or static) and leaves `result` untouched.
   const std::string* Run(double* frame, double& result) const;
 
-  // Forward-mode derivatives. Beside every frame slot the program can carry
-  // its partial derivatives with respect to kInputs inputs (kInputs doubles
-  // per slot in `partials`): the caller seeds the variables' partials, the
-  // constants' are 0, and each instruction applies the chain rule to its
-  // operands'. The values are computed exactly as Run computes them.
+  // Block evaluation: up to kBlock points at once, each frame slot a row of
+  // kBlock doubles (frame[slot * kBlock + i] for point i). Every point gets
+  // the operations Run would make, in the same order, so the values agree
+  // with Run bit for bit; only the loop over the points moves inside each
+  // instruction.
+  static constexpr std::size_t kBlock = 128;
+  // Sizes `frame` for a block and loads the constants into their rows; the
+  // variables' rows are then written before each RunBlock.
+  void PrepareBlock(std::vector<double>& frame) const;
+  // Evaluates points 0 .. count - 1 (count <= kBlock); failed[i] becomes 1
+  // where Run fails for point i, else 0. The values are in the result row.
+  void RunBlock(double* frame, std::size_t count, std::uint8_t* failed) const;
+  const double* ResultRow(const double* frame) const { return frame + result_ * kBlock; }
+
+  // Forward-mode derivatives. Beside every slot the block carries its
+  // partial derivatives with respect to kInputs inputs, in rows
+  // partials[(slot * kInputs + k) * kBlock + i]: the caller seeds the
+  // variables' rows, the constants' rows are 0, and each instruction
+  // applies the chain rule to its operands'. The values are RunBlock's.
   static constexpr std::size_t kInputs = 4;
   // False when the text uses a function without a derivative here
   // (factorial, gamma, beta): such texts are differentiated numerically.
   bool Differentiable() const { return differentiable_; }
-  // Sizes `partials` for the frame and zeroes it.
+  // Sizes `partials` for a block and zeroes it.
   void PreparePartials(std::vector<double>& partials) const;
-  // Run with partials: on success also writes the kInputs partials of the
-  // result to `resultPartials`. A program that is not Differentiable()
-  // gives the partials 0.
-  const std::string* RunWithPartials(double* frame, double* partials, double& result,
-                                     double* resultPartials) const;
+  void RunBlockWithPartials(double* frame, double* partials, std::size_t count,
+                            std::uint8_t* failed) const;
+  // The inputs (bit k for input k) the result depends on.
+  unsigned InputMask() const { return slotInputs_.empty() ? 0u : slotInputs_[result_]; }
+  // Row of the result's partial derivative with respect to input k.
+  const double* ResultPartials(const double* partials, std::size_t k) const {
+    return partials + (result_ * kInputs + k) * kBlock;
+  }
 
   // Instruction count (for tests of the optimisations).
   std::size_t Size() const { return code_.size(); }
@@ -77,12 +94,19 @@ class FormulaProgram {
  private:
   friend class FormulaCompiler;
 
+  // The values of one instruction over a block; false for a failing
+  // instruction (every point fails).
+  bool BlockStep(const Instr& in, double* f, std::size_t count, std::uint8_t* failed) const;
+
   std::vector<Instr> code_;
   std::vector<std::pair<std::uint32_t, double>> constants_;  // slot, value
   std::size_t frameSize_ = 0;
   std::uint32_t result_ = 0;
   std::string message_;  // of a reading error
   bool differentiable_ = true;
+  // Per slot, the inputs its value depends on (bit k for input k): rows of
+  // other inputs' partials stay 0 and are never computed.
+  std::vector<std::uint8_t> slotInputs_;
 };
 
 }  // namespace tracemont::formula

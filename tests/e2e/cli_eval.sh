@@ -44,7 +44,7 @@ expected=$(cat <<'EOF'
 {"ok":false,"buffer":"Division by Zero"}
 {"ok":true,"buffer":"1/(int(u*32000+0.5)-41)"}
 {"ok":false,"buffer":"Unexpected symbol ','"}
-{"ok":false,"error":"invalid JSON at column 1: unexpected character"}
+{"ok":false,"error":"invalid JSON: Problem while parsing an atom starting with the letter 't'"}
 {"ok":false,"error":"unknown entry \"Evaluate\""}
 {"ok":false,"error":"\"n\" must be an integer of at most 10000000"}
 {"ok":true,"value":3.1415926535897931,"buffer":"pi"}

@@ -44,7 +44,7 @@ expected=$(cat <<'ANSWERS'
 {"correlation":1,"count":3,"deviation":[0.816496580927726,1.632993161855452,0],"max":[2,4,1],"mean":[1,2,1],"min":[0,0,1],"rows":{"0":["Points min","   0","   0","   1"],"1":["Points max","   2","   4","   1"],"2":["(Min+Max)/2","   1","   2","   1"],"3":["Mean","   1","   2","   1"],"4":["Deviation","0.8165","1.633","   0"],"5":["Computed area","   0","   0","   0"],"6":["Correlation","   1","   1","   1"],"7":["Parameter","   0","   0","   0"],"8":[]}}
 {"correlationText":"   1","value":1}
 {"params":[40,0,4,0,0,100,50,0,0,0,0,50,100,50,0,0],"result":true}
-{"error":"malformed JSON at offset 0: unexpected character"}
+{"error":"malformed JSON: Problem while parsing an atom starting with the letter 'n'"}
 {"describe0":["0","   1","1"," inf"],"describe1":["Y =    1 +  inf*X"," nan"],"eval":[[0,"nan"],[1,"inf"]],"pointwise":true,"samples":[],"valid":true}
 {"describe0":[],"describe1":[],"eval":[],"params":[99,0,0,1,2,1,2,0,0,0],"pointwise":false,"result":0,"samples":[]}
 {"error":"a point of \"points\" must be [x, y] or [x, y, z]"}

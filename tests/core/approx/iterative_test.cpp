@@ -2,12 +2,15 @@
 // non-linear formula fits.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 
 #include "approx/approx.h"
 #include "approx/functions.h"
 #include "approx/minimizer.h"
 #include "approx/neural.h"
+#include "approx/nonlinear.h"
 #include "approx/progress.h"
 
 namespace tracemont {
@@ -223,6 +226,64 @@ TEST(NonLinear, AFormulaThatCannotBeEvaluatedFitsNothingAndEvaluatesToZero) {
   FuncParams shortBlock(p.begin(), p.begin() + 20);
   shortBlock[2] = 9;
   EXPECT_EQ(EvalFunction(shortBlock, 1), 0.0);
+}
+
+// What each minimiser stores when a fit cannot succeed: the classic one's
+// results as its rules give them, and Levenberg-Marquardt's the same
+// (never a hang, never a non-converged fit passed off as converged).
+TEST(NonLinear, BothMinimisersEndTheirFailuresAlike) {
+  std::vector<DotValue> line;
+  for (int i = 0; i <= 10; ++i) line.emplace_back(i, 1 + 2 * i, 0.0);
+  std::vector<DotValue> rising;  // a saturating rise, 5 (1 - exp(-0.3 u))
+  for (int i = 0; i <= 10; ++i) rising.emplace_back(i, 5 * (1 - std::exp(-0.3 * i)), 0.0);
+  struct Case {
+    const char* why;
+    std::string formula;
+    std::array<double, 4> start;
+    std::vector<DotValue> points;
+    double iterations;
+    int expectedMethod;  // 90 fitted, 0 the constant fit
+  };
+  const std::vector<Case> cases{
+      {"a bad formula counts every point as 0: nothing moves", "a+*u", {1, 2, 0, 0}, line, 0, 90},
+      {"NaN on part of the range", "sqrt(u-a)*b", {5, 1, 0, 0}, line, 0, 0},
+      {"no points", "a+b*u", {0, 0, 0, 0}, {}, 0, 0},
+      {"the iteration limit", "a*(1-exp(-b*u))", {1, 1, 0, 0}, rising, 1, 0},
+  };
+  for (const Case& c : cases) {
+    for (const double minimiser : {0.0, 1.0}) {
+      SCOPED_TRACE(std::string(c.why) + (minimiser == 1 ? ", Levenberg-Marquardt" : ", classic"));
+      CApprox approx;
+      approx.formula = c.formula;
+      approx.startValues = c.start;
+      approx.methodSettings = {minimiser, 0, c.iterations};
+      FuncParams p{90, 0, 1};
+      approx.FitFunction(c.points, p, {});
+      EXPECT_EQ(MethodOf(p), c.expectedMethod);
+    }
+  }
+}
+
+TEST(NonLinear, LevenbergMarquardtFitsWhatTheClassicSearchCannot) {
+  // A saturating rise started at b = 1, four times its value: found to the
+  // last digits, and the parameter the formula does not use is left alone.
+  std::vector<DotValue> points;
+  for (int i = 0; i <= 20; ++i) points.emplace_back(i, 200 * (1 - std::exp(-0.25 * i)), 0.0);
+  CApprox approx;
+  approx.formula = "a*(1-exp(-b*u))";
+  approx.startValues = {1, 1, 0, 0};
+  approx.methodSettings = {1, 0, 0};
+  FuncParams p{90, 0, 1};
+  approx.FitFunction(points, p, {});
+  ASSERT_EQ(MethodOf(p), 90);
+  const auto record = ReadNonLinear(p);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->minimizer, minimizer::kLevenbergMarquardt);
+  EXPECT_NEAR(record->params[0], 200, 1e-6);
+  EXPECT_NEAR(record->params[1], 0.25, 1e-9);
+  EXPECT_EQ(record->params[2], 0.0);  // not in the formula: untouched
+  EXPECT_GE(record->iterationsUsed, 1);
+  EXPECT_EQ(record->maxIterations, 300);
 }
 
 }  // namespace

@@ -208,11 +208,62 @@ TEST(FormulaDifferential, BatchEvaluationIsTheCallsOneByOne) {
         const auto s = single.Variable(name);
         const auto m = batch.Variable(name);
         ASSERT_EQ(s.has_value(), m.has_value()) << name;
-        if (s) ASSERT_TRUE(SameBits(*s, *m)) << name;
+        if (s) {
+          ASSERT_TRUE(SameBits(*s, *m)) << name;
+        }
       }
     }
   }
   EXPECT_GT(mixed, 50);
+}
+
+// The derivatives carried through the program: the values are those of the
+// batch entry bit for bit, and each derivative agrees with a central
+// difference.
+TEST(FormulaDerivatives, ExactDerivativesMatchDifferencesAndLeaveTheValuesAlone) {
+  const char* formulas[] = {
+      "a+b*exp(c*u)",          "a*u^b",                   "a*(1-(1+b*u/2)^(-2))",
+      "a-b*u-atan(c/(u-d))/pi", "(a/b)*exp(-0.5*((u-c)/b)^2)", "a/(1+exp(b-c*u))^(1/d)",
+      "sin(a*u)+cos(b)*ln(c+u)", "sqrt(a*a+u)/tanh(b)+abs(c-u)", "max(a,u)*min(b,2)+c%u",
+      "besselj0(a*u)+besselj1(b*u)+bessely0(c+u)+bessely1(d+u)",
+      "besseljn(2,a*u)+besselyn(1,b+u)+normal(u-b,c)+log(d*u)+asin(a/9)", "pow(a,u)+pow(u,b)",
+      "acos(b/9)+sinh(a)*cosh(b)+tan(c)"};
+  const CFormulaCalc::Params params{1.3, 0.7, 2.1, 0.9};
+  const std::vector<double> us{0.25, 0.5, 1.5, 3.0};
+  CFormulaCalc calc;
+  for (const char* formula : formulas) {
+    SCOPED_TRACE(formula);
+    std::string text = formula;
+    std::vector<double> values(us.size()), plain(us.size()), jacobian(4 * us.size());
+    ASSERT_TRUE(calc.CalcWithParamsGradientMany(text, params, us, values, jacobian));
+    ASSERT_TRUE(calc.CalcWithParamsMany(text, params, us, plain));
+    for (std::size_t i = 0; i < us.size(); ++i) {
+      ASSERT_TRUE(SameBits(values[i], plain[i]));
+      for (std::size_t k = 0; k < 4; ++k) {
+        const double h = 1e-6;
+        CFormulaCalc::Params up = params, down = params;
+        up[k] += h;
+        down[k] -= h;
+        double fUp = 0, fDown = 0;
+        ASSERT_TRUE(calc.CalcWithParams(text, &up, us[i], fUp));
+        ASSERT_TRUE(calc.CalcWithParams(text, &down, us[i], fDown));
+        const double difference = (fUp - fDown) / (2 * h);
+        EXPECT_NEAR(jacobian[4 * i + k], difference, 1e-6 * (1 + std::fabs(difference)))
+            << "u " << us[i] << " parameter " << k;
+      }
+    }
+    const unsigned used = calc.ParametersUsed(text);
+    for (std::size_t k = 0; k < 4; ++k)
+      if (!(used & (1u << k))) {
+        for (std::size_t i = 0; i < us.size(); ++i) EXPECT_EQ(jacobian[4 * i + k], 0.0);
+      }
+  }
+  // A function without a derivative here leaves the caller to differences.
+  std::string factorial = "a*!(u)";
+  std::vector<double> values(us.size()), jacobian(4 * us.size());
+  EXPECT_FALSE(calc.CalcWithParamsGradientMany(factorial, params, us, values, jacobian));
+  EXPECT_EQ(calc.ParametersUsed("a+b*u"), 3u);
+  EXPECT_EQ(calc.ParametersUsed("u*u"), 0u);
 }
 
 }  // namespace
