@@ -232,73 +232,55 @@ bool FitPolynomial(double s, std::span<const double> u, std::span<const double> 
 
 namespace {
 
-// The triangular factor of a least-squares system [A | b] built a block of
-// rows at a time: the rows of R sit on top of the block, and Householder
-// reflections fold the block into them. In extended precision: a large
-// residual (noisy data) makes a least-squares solution sensitive to the
-// square of the condition, and the constant term of a polynomial comes
-// back from the centred one by cancellation.
-class IncrementalQr {
-  using Real = long double;
-
- public:
-  explicit IncrementalQr(std::size_t unknowns)
-      : cols_(unknowns), width_(unknowns + 1), block_((unknowns + kBlockRows) * width_, 0.0),
-        columnNorms_(unknowns, 0.0) {}
-
-  // The next row: coefficients a[0 .. unknowns - 1] and right-hand side.
-  Real* NextRow() {
-    if (filled_ == kBlockRows) Fold();
-    return &block_[(cols_ + filled_++) * width_];
-  }
-  void Finish() { Fold(); }
-
-  Real& R(std::size_t r, std::size_t c) { return block_[r * width_ + c]; }
-  Real Rhs(std::size_t r) const { return block_[r * width_ + cols_]; }
-  // Norm of column k over every row given: the scale of R(k, k).
-  Real ColumnNorm(std::size_t k) const { return std::sqrt(columnNorms_[k]); }
-
- private:
-  static constexpr std::size_t kBlockRows = 512;
-
-  Real& A(std::size_t r, std::size_t c) { return block_[r * width_ + c]; }
-
-  void Fold() {
-    const std::size_t m = cols_ + filled_;
-    for (std::size_t i = cols_; i < m; ++i)
-      for (std::size_t k = 0; k < cols_; ++k) columnNorms_[k] += A(i, k) * A(i, k);
-    for (std::size_t k = 0; k < cols_; ++k) {
-      // Largest entry first, so that the squares neither overflow nor vanish.
-      Real scale = 0.0;
-      for (std::size_t i = k; i < m; ++i) scale = std::max(scale, std::fabs(A(i, k)));
-      if (scale == 0.0 || !std::isfinite(scale)) continue;
-      Real norm2 = 0.0;
-      for (std::size_t i = k; i < m; ++i) norm2 += (A(i, k) / scale) * (A(i, k) / scale);
-      const Real alpha = -std::copysign(scale * std::sqrt(norm2), A(k, k));
-      const Real v0 = A(k, k) - alpha;
-      // The reflection I - 2 v v' / (v' v) with v = (v0, A(k + 1 .., k)).
-      const Real half = -alpha * v0;  // v' v / 2
-      for (std::size_t j = k + 1; j < width_; ++j) {
-        Real dot = v0 * A(k, j);
-        for (std::size_t i = k + 1; i < m; ++i) dot += A(i, k) * A(i, j);
-        const Real f = dot / half;
-        A(k, j) -= f * v0;
-        for (std::size_t i = k + 1; i < m; ++i) A(i, j) -= f * A(i, k);
-      }
-      A(k, k) = alpha;
-      for (std::size_t i = k + 1; i < m; ++i) A(i, k) = 0.0;
+// The sums of the normal equations in t, in extended precision: sums of
+// w t^k (k = 0 .. 2n) and of w v t^k (k = 0 .. n). The sizes are template
+// arguments for the degrees the fitters use, so the loops unroll.
+template <std::size_t kUnknowns>
+void ExtendedSumsFixed(std::span<const double> u, std::span<const double> v,
+                       std::span<const double> w, long double centre, long double half,
+                       std::vector<long double>& powerSums, std::vector<long double>& rhsSums) {
+  constexpr std::size_t kPowers = 2 * kUnknowns - 1;
+  long double p[kPowers] = {};
+  long double r[kUnknowns] = {};
+  const long double inverse = 1.0L / half;
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const long double t = (u[i] - centre) * inverse;
+    const long double vi = v[i];
+    long double a = w[i];
+    for (std::size_t k = 0; k < kPowers; ++k) {
+      p[k] += a;
+      if (k < kUnknowns) r[k] += vi * a;
+      a *= t;
     }
-    for (std::size_t i = cols_; i < m; ++i)
-      for (std::size_t c = 0; c < width_; ++c) A(i, c) = 0.0;
-    filled_ = 0;
   }
+  powerSums.assign(p, p + kPowers);
+  rhsSums.assign(r, r + kUnknowns);
+}
 
-  std::size_t cols_;
-  std::size_t width_;
-  std::vector<Real> block_;
-  std::vector<Real> columnNorms_;  // sums of squares
-  std::size_t filled_ = 0;
-};
+void ExtendedSums(std::span<const double> u, std::span<const double> v, std::span<const double> w,
+                  long double centre, long double half, std::size_t unknowns,
+                  std::vector<long double>& powerSums, std::vector<long double>& rhsSums) {
+  switch (unknowns) {
+    case 1: return ExtendedSumsFixed<1>(u, v, w, centre, half, powerSums, rhsSums);
+    case 2: return ExtendedSumsFixed<2>(u, v, w, centre, half, powerSums, rhsSums);
+    case 3: return ExtendedSumsFixed<3>(u, v, w, centre, half, powerSums, rhsSums);
+    case 4: return ExtendedSumsFixed<4>(u, v, w, centre, half, powerSums, rhsSums);
+    case 5: return ExtendedSumsFixed<5>(u, v, w, centre, half, powerSums, rhsSums);
+    case 6: return ExtendedSumsFixed<6>(u, v, w, centre, half, powerSums, rhsSums);
+    default: break;
+  }
+  powerSums.assign(2 * unknowns - 1, 0.0L);
+  rhsSums.assign(unknowns, 0.0L);
+  for (std::size_t i = 0; i < u.size(); ++i) {
+    const long double t = (u[i] - centre) / half;
+    long double a = w[i];
+    for (std::size_t k = 0; k < powerSums.size(); ++k) {
+      powerSums[k] += a;
+      if (k < unknowns) rhsSums[k] += static_cast<long double>(v[i]) * a;
+      a *= t;
+    }
+  }
+}
 
 }  // namespace
 
@@ -317,34 +299,43 @@ bool FitPolynomialStable(std::span<const double> u, std::span<const double> v,
   long double half = 0.5L * hi - 0.5L * lo;
   if (!(half > 0) || !std::isfinite(half)) half = 1.0L;
 
-  IncrementalQr qr(unknowns);
-  for (std::size_t i = 0; i < u.size(); ++i) {
-    const long double root = std::sqrt(static_cast<long double>(w[i]));
-    const long double t = (static_cast<long double>(u[i]) - centre) / half;
-    long double* row = qr.NextRow();
-    long double power = root;
-    for (std::size_t k = 0; k < unknowns; ++k) {
-      row[k] = power;
-      power *= t;
-    }
-    row[unknowns] = root * v[i];
-  }
-  qr.Finish();
-
-  // Back substitution; a pivot that is rounding noise against its column
-  // means dependent columns.
-  std::vector<long double> b(unknowns, 0.0L);
+  std::vector<long double> powerSums, rhsSums;
+  ExtendedSums(u, v, w, centre, half, unknowns, powerSums, rhsSums);
+  // Cholesky factor L of the matrix M[r][c] = powerSums[r + c]; a pivot
+  // that is rounding noise against its diagonal entry means dependent
+  // columns (fewer distinct arguments than coefficients).
+  std::vector<long double> chol(unknowns * unknowns, 0.0L);
+  const auto at = [&](std::size_t r, std::size_t c) -> long double& { return chol[r * unknowns + c]; };
   bool singular = false;
-  for (std::size_t k = unknowns; k-- > 0;) {
-    const long double pivot = qr.R(k, k);
-    if (!(std::fabs(pivot) > 1e-15L * qr.ColumnNorm(k))) singular = true;
-    long double sum = qr.Rhs(k);
-    for (std::size_t j = k + 1; j < unknowns; ++j) sum -= qr.R(k, j) * b[j];
-    b[k] = sum / pivot;
+  for (std::size_t c = 0; c < unknowns && !singular; ++c) {
+    long double diagonal = powerSums[2 * c];
+    for (std::size_t k = 0; k < c; ++k) diagonal -= at(c, k) * at(c, k);
+    if (!(diagonal > 1e-15L * powerSums[2 * c])) {
+      singular = true;
+      break;
+    }
+    at(c, c) = std::sqrt(diagonal);
+    for (std::size_t r = c + 1; r < unknowns; ++r) {
+      long double sum = powerSums[r + c];
+      for (std::size_t k = 0; k < c; ++k) sum -= at(r, k) * at(c, k);
+      at(r, c) = sum / at(c, c);
+    }
   }
   if (singular) {
     coef.assign(unknowns, std::numeric_limits<double>::quiet_NaN());
     return true;
+  }
+  // L y = rhs, then L' b = y.
+  std::vector<long double> b(unknowns, 0.0L);
+  for (std::size_t r = 0; r < unknowns; ++r) {
+    long double sum = rhsSums[r];
+    for (std::size_t k = 0; k < r; ++k) sum -= at(r, k) * b[k];
+    b[r] = sum / at(r, r);
+  }
+  for (std::size_t r = unknowns; r-- > 0;) {
+    long double sum = b[r];
+    for (std::size_t k = r + 1; k < unknowns; ++k) sum -= at(k, r) * b[k];
+    b[r] = sum / at(r, r);
   }
   // sum b_k ((u - centre) / half)^k: first the powers of (u - centre), then
   // the shift to powers of u (a Taylor shift by -centre).

@@ -138,10 +138,10 @@ bool FitPolynomial(double s, std::span<const double> u, std::span<const double> 
                    std::span<const double> w, int n, std::vector<double>& coef);
 
 // The same weighted least-squares polynomial solved stably: the argument
-// centred and scaled onto [-1, 1], the system solved by orthogonal
-// (Householder) transformations of the points taken in blocks, never
-// squaring its condition, and the coefficients brought back to powers of u
-// in extended precision. coef receives n + 1 coefficients of u^k, the
+// centred and scaled onto [-1, 1] (where the powers are far from
+// dependent), the normal equations summed and solved (Cholesky) in extended
+// precision, and the coefficients brought back to powers of u in extended
+// precision. coef receives n + 1 coefficients of u^k, the
 // layout and meaning of FitPolynomial's. Columns that are dependent on the
 // points (fewer distinct arguments than coefficients) leave the system
 // singular: every coefficient is NaN, as a zero pivot gives. n < 0 or

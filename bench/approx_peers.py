@@ -63,13 +63,21 @@ def main():
     v = 1 + 2 * np.exp(0.5 * u) + noise(j)
     model = lambda t, a, b, c: a + b * np.exp(c * t)  # noqa: E731
     fit_s, (params, _, info, _, _) = median_time(
-        lambda: curve_fit(model, u, v, p0=[0.5, 1.5, 0.3], full_output=True), 5)
+        lambda: curve_fit(model, u, v, p0=[0.5, 1.5, 0.3], full_output=True), 21)
     rss = float(np.sum((model(u, *params) - v) ** 2))
     print()
-    print("Non-linear fit a+b*exp(c*u), 10,000 points, start a=0.5 b=1.5 c=0.3")
-    print(f"  scipy curve_fit (LM)                  {fit_s * 1e3:8.1f} ms   {info['nfev']} evaluations"
-          f"   a={params[0]:.5f} b={params[1]:.5f} c={params[2]:.5f} rss={rss:.4f}")
-    for label, prefix in (("formula as typed", "NonLinear/a+b*exp(c*u)/10k/literal"),
+    print("Non-linear fit a+b*exp(c*u), 10,000 points, start a=0.5 b=1.5 c=0.3, in-process")
+    print(f"  scipy curve_fit (MINPACK LM)          {fit_s * 1e3:8.2f} ms   {info['nfev']} evaluations"
+          f"   a={params[0]:.6f} b={params[1]:.6f} c={params[2]:.6f} rss={rss:.6f}")
+    ms, b = our_ms("NonLinear/a+b*exp(c*u)/10k/LevenbergMarquardt")
+    if b.get("converged", 0) >= 1:
+        ours_p = np.array([b["a"], b["b"], b["c"]])
+        diff = float(np.max(np.abs(ours_p - params) / np.abs(params)))
+        print(f"  Levenberg-Marquardt (exact Jacobian)  {ms:8.2f} ms   {ms / (fit_s * 1e3):5.2f}x scipy's time"
+              f"   {b['iterations']:.0f} iterations, parameters {diff:.1e} from scipy's (goal <= 1e-6)")
+    else:
+        print(f"  Levenberg-Marquardt                   {ms:8.2f} ms   no convergence (constant fit stored)")
+    for label, prefix in (("formula as typed, 1000 iterations", "NonLinear/a+b*exp(c*u)/10k/literal"),
                           ("parameters scaled in the formula", "NonLinear/a+b*exp(c*u)/10k/scaled")):
         ms, b = our_ms(prefix)
         if b.get("converged", 0) >= 1:
@@ -77,7 +85,14 @@ def main():
                        f" c={b['c']:.5f} rss={b['rss']:.4f}")
         else:
             outcome = f"no convergence in {b.get('iterations', 0):.0f} iterations (constant fit stored)"
-        print(f"  DFP, {label:32s} {ms:8.1f} ms   {outcome}")
+        print(f"  classic DFP, {label:33s} {ms:8.1f} ms   {outcome}")
+    batch_ms, batch = our_ms("NonLinear/a+b*exp(c*u)/10k/literal")
+    single_ms, single = our_ms("NonLinear/a+b*exp(c*u)/10k/classic-point-by-point")
+    if batch and single:
+        per_batch = batch_ms / batch["iterations"]
+        per_single = single_ms / single["iterations"]
+        print(f"  classic DFP per iteration: {per_batch:.2f} ms with the formula run over all points"
+              f" in one session, {per_single:.2f} ms point by point (as before): {per_single / per_batch:.1f}x faster")
 
 
 if __name__ == "__main__":
