@@ -23,6 +23,7 @@
 #include "approx/approx.h"
 #include "approx/correlation.h"
 #include "approx/functions.h"
+#include "base/memory_advice.h"
 #include "base/text.h"
 #include "cli/command.h"
 #include "cli/json.h"
@@ -191,6 +192,7 @@ std::vector<DotValue> PointsOf(const Request& request, const char* name, bool re
     throw RequestError(std::string("\"") + name + "\" must be an array of points");
   std::vector<DotValue> points;
   points.reserve(array.size());
+  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
   const std::string what = std::string("a point of \"") + name + "\"";
   for (const Element item : array) points.push_back(PointOf(item, what));
   return points;

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Side by side in one run: a `tracemont-cli fit` request of 1,000,000 points
+# (a degree-1 polynomial, about 40 MB of JSON on one line) as a whole
+# process, less the same request with one point (start-up and answer), so
+# that what remains is reading the request and fitting it; beside it numpy
+# reading the same JSON (json.load) and fitting it (numpy.polyfit) as a whole
+# process. The peer comes from Debian's python3-numpy (benchmark only).
+# Usage: bench/fit_request_peers.sh [path/to/tracemont-cli]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cli="${1:-build/bin/tracemont-cli}"
+python=/usr/bin/python3
+if [ ! -x "$cli" ]; then
+  echo "fit request peers: $cli not built"
+  exit 0
+fi
+if ! "$python" -c 'import numpy' 2>/dev/null; then
+  echo "fit request peers: needs python3-numpy (apt-get install python3-numpy)"
+  exit 0
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$python" - "$work/large.jsonl" "$work/small.jsonl" <<'PY'
+import random, sys
+random.seed(5)
+with open(sys.argv[1], "w") as f:
+    f.write('{"op":"fit","params":[0,0,1],"points":[')
+    f.write(",".join("[%r,%r]" % (i * 0.001 + random.random() * 1e-4,
+                                  1.5 + 2 * i * 0.001 + random.gauss(0, 0.1))
+                     for i in range(1_000_000)))
+    f.write("]}\n")
+with open(sys.argv[2], "w") as f:
+    f.write('{"op":"fit","params":[0,0,1],"points":[[0.5,1.2]]}\n')
+PY
+best_of_five() {  # input command... -> best wall time in ms
+  local input="$1" best=""
+  shift
+  for _ in 1 2 3 4 5; do
+    local t0 t1 ms
+    t0=$(date +%s%N)
+    "$@" <"$input" >/dev/null || return 1
+    t1=$(date +%s%N)
+    ms=$(( (t1 - t0) / 1000000 ))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+large=$(best_of_five "$work/large.jsonl" "$cli" fit)
+small=$(best_of_five "$work/small.jsonl" "$cli" fit)
+peer=$(best_of_five "$work/large.jsonl" env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c \
+  "import json, sys, numpy; r = json.load(sys.stdin); a = numpy.array(r['points']); print(numpy.polyfit(a[:, 0], a[:, 1], 1))")
+echo "fit request of 1,000,000 points ($(( $(stat -c %s "$work/large.jsonl") / 1000000 )) MB):" \
+  "tracemont-cli ${large} ms, one point ${small} ms: reading and fitting $(( large - small )) ms (goal <= 250);" \
+  "numpy (json.load + polyfit, whole process) ${peer} ms;" \
+  "ratio $(awk -v a="$peer" -v b="$large" 'BEGIN { printf "%.1f", a / b }')x"
