@@ -20,6 +20,7 @@
 #include "approx/minimizer.h"
 #include "approx/sections.h"
 #include "formula/formula_calc.h"
+#include "tests/core/approx/point_by_point_fit.h"
 
 namespace tracemont {
 namespace {
@@ -143,27 +144,11 @@ BENCHMARK_CAPTURE(NonLinearExponential, scaled, std::string("a/100+b/100*exp(c/2
 // The classic minimiser's cost per iteration with the formula evaluated one
 // evaluator call per point, as the objective did before it evaluated all
 // points in one session: the yardstick of the batch evaluation above.
-class PointByPointFit : public CMinimizer {
- public:
-  double Objective(std::span<const double> p) override {
-    const CFormulaCalc::Params params{p[0], p[1], p[2], p[3]};
-    double sum = 0.0;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-      double f = 0.0;
-      if (!CFormulaCalc::Instance().CalcWithParams(text, &params, arguments[i], f)) f = 0.0;
-      const double e = values[i] - f;
-      sum += e * e;
-    }
-    return sum;
-  }
-  std::string text = "a+b*exp(c*u)";
-};
-
 void NonLinearPointByPoint(benchmark::State& state) {
   const FitData data = PrepareFitData(ExponentialPoints(10'000), {}, false, 0);
   constexpr int kIterations = 10;
   for (auto _ : state) {
-    PointByPointFit fit;
+    testdata::PointByPointFit fit("a+b*exp(c*u)");
     fit.arguments = data.u;
     fit.values = data.v;
     std::array<double, 4> params{0.5, 1.5, 0.3, 0};

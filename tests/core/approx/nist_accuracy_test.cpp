@@ -19,6 +19,7 @@
 #include "approx/nonlinear.h"
 #include "formula/formula_calc.h"
 #include "nist_reader.h"
+#include "point_by_point_fit.h"
 
 namespace tracemont {
 namespace {
@@ -160,33 +161,14 @@ TEST(NistAccuracy, LevenbergMarquardtReachesEveryNonLinearSetFromTheFirstStart) 
   }
 }
 
-// The classic minimiser exactly as it ran before the formula was evaluated
-// in batches: one evaluator call per point.
-class PointByPointFit : public CMinimizer {
- public:
-  std::string formula;
-  double Objective(std::span<const double> p) override {
-    const CFormulaCalc::Params params{p[0], p[1], p[2], p[3]};
-    double sum = 0.0;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-      double f = 0.0;
-      if (!CFormulaCalc::Instance().CalcWithParams(formula, &params, arguments[i], f)) f = 0.0;
-      const double e = values[i] - f;
-      sum += e * e;
-    }
-    return sum;
-  }
-};
-
 TEST(NistAccuracy, TheClassicMinimiserTakesTheSameIteratesAsPointByPoint) {
   const auto sets = testdata::ReadNistSets(kDataPath);
   int converged = 0;
   for (const testdata::NistSet& set : sets) {
     if (set.kind != "nonlinear") continue;
     const FuncParams p = FitNist(set, 0, 0);
-    PointByPointFit reference;
+    testdata::PointByPointFit reference(set.formula);
     reference.Configure(std::vector<double>(10, 0.0));
-    reference.formula = set.formula;
     reference.arguments = set.x;
     reference.values = set.y;
     std::array<double, 4> params{};
