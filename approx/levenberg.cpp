@@ -35,7 +35,7 @@ struct Run {
   int evaluations = 0;
   bool failed = false;
   bool limitReached = false;
-  std::vector<double> column;  // one column of the problem's Jacobian
+  std::vector<double> jacobian;  // the problem's, m rows by n columns
 };
 
 // iflag 1: residuals into fvec; 2: the Jacobian into fjac (column-major,
@@ -63,7 +63,7 @@ int Callback(void* p, int rows, int n, const double* x, double* fvec, double* fj
     }
     ++run.iterations;
     ReportProgress(run.iterations, run.maxIterations);
-    std::vector<double>& jacobian = run.column;
+    std::vector<double>& jacobian = run.jacobian;
     if (!run.problem.Jacobian(params, jacobian) || !AllFinite(jacobian)) {
       run.failed = true;
       return -1;
@@ -92,7 +92,7 @@ LevenbergResult MinimizeLevenberg(LeastSquaresProblem& problem, std::span<double
   std::vector<double> fvec, fjac, diag, qtf, wa1, wa2, wa3, wa4;
   std::vector<int> ipvt;
   try {
-    run.column.assign(static_cast<std::size_t>(m) * static_cast<std::size_t>(n), 0.0);
+    run.jacobian.assign(static_cast<std::size_t>(m) * static_cast<std::size_t>(n), 0.0);
     fvec.assign(static_cast<std::size_t>(rows), 0.0);
     fjac.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(n), 0.0);
     diag.assign(static_cast<std::size_t>(n), 0.0);

@@ -16,6 +16,9 @@
 #  9 a point of one number: an error answer.
 # 10 the confidence ellipse of (+-2, +-1): half axes of two deviations, 4
 #    and 2.
+# 11 the non-linear formula a+b*u by Levenberg-Marquardt (first setting 1):
+#    exactly a = 1, b = 2; the record says so at its [3] (row "7": 1), with
+#    the default step and 300 iterations, 5 used.
 set -u
 bin="$1"
 src="$2"
@@ -34,6 +37,7 @@ not json
 {"op":"fit","points":[[1,2]],"params":[99,0,0]}
 {"op":"fit","points":[[1]],"params":[0,0,1]}
 {"op":"fit","points":[[-2,-1],[-2,1],[2,-1],[2,1]],"params":[99,0,0]}
+{"op":"fit","points":[[0,1],[1,3],[2,5],[3,7]],"params":[90,0,1],"approx":{"formula":"a+b*u","settings":[1,0,0]},"eval":[10]}
 REQUESTS
 )
 check "exit status" 0 $?
@@ -49,6 +53,7 @@ expected=$(cat <<'ANSWERS'
 {"describe0":[],"describe1":[],"eval":[],"params":[99,0,0,1,2,1,2,0,0,0],"pointwise":false,"result":0,"samples":[]}
 {"error":"a point of \"points\" must be [x, y] or [x, y, z]"}
 {"describe0":["   0","   0","   4","   2","   0","   0","   4","   1","   0"," -16"],"describe1":["Ellipse: 0.0625 *dX2 +    0*dX*dY + 0.25 *dY2 = 1","   0"],"eval":[],"params":[99,0,9,-2,-1,2,1,0,0,0,0,0,4,2,0,0,4,1,0,-16],"pointwise":false,"result":1,"samples":[]}
+{"describe0":["4","   4","5","   0","6","   3","7","   1","8","0.0001","9"," 300","10","   5","11","   0","12","   0","13","   0","14","   4","15","   1","16","   2","17","   0","18","   0","19","   0","20","   0"],"describe1":["y=a+b*u; a=1.000000, b=2.000000","   0","u","a+b*u","  1.00","  2.00","  0.00","  0.00"],"eval":[[10,21]],"params":[90,0,25,0,1,3,7,0,0,0,1,117,5,97,43,98,42,117,4,0,3,1,1e-04,300,5,0,0,0,4,1,2,0,0,0,0,0,0],"pointwise":true,"result":1,"samples":[]}
 ANSWERS
 )
 check_diff answers "$expected" "$answers"
