@@ -250,6 +250,13 @@ bool CApproxDriver::RunMethod(int id, FuncParams& params, std::vector<DotValue>&
       return false;
     }
   }
+  // The non-linear fit falls back to the constant fit when the minimiser
+  // does not converge; shown without a word, that constant would pass for
+  // the fitted curve. A preview (mode 1) does not iterate and never fails.
+  if (id == method::kNonLinear && mode_ == 0 && MethodOf(params) != method::kNonLinear) {
+    showMessage(LoadStr(str::kNonLinearPoor));
+    return false;
+  }
   if (params.size() > 7) deviation = params[7];
   return true;
 }

@@ -321,6 +321,13 @@ TEST_F(ApproxDriver, FailuresShowTheirMessageAndKeepThePreview) {
        "User defined function is absent.", false},
       {"network", [](WizardFields& f) { f.kind = fit_kind::kNeural; f.trainingIterations = 1; },
        "The number of iterations had appeared poor", true},
+      {"non-linear cut short",
+       [](WizardFields& f) {
+         f.kind = fit_kind::kNonLinear;
+         f.formula = "a+b*exp(c*u)";
+         f.iterationIterations = 1;
+       },
+       "The iterations did not converge", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
