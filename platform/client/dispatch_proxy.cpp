@@ -45,7 +45,7 @@ QDBusMessage DispatchProxy::Message(const char* method) const {
 std::optional<int> DispatchProxy::GetIDsOfNames(const QString& name, QString* error) {
   QDBusMessage call = Message(bus::kGetIDsOfNames);
   call << name;
-  const QDBusReply<int> reply = bus_.call(call, QDBus::Block, timeoutMs_);
+  const QDBusReply<int> reply = bus_.call(call, callMode_, timeoutMs_);
   if (!reply.isValid()) {
     if (error) *error = reply.error().name() + QStringLiteral(": ") + reply.error().message();
     return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<int> DispatchProxy::GetIDsOfNames(const QString& name, QString* er
 CallResult DispatchProxy::Invoke(int dispid, std::uint16_t kind, const std::vector<Variant>& args) {
   QDBusMessage call = Message(bus::kInvoke);
   call << dispid << QVariant::fromValue<quint16>(kind) << QVariant::fromValue(ToWire(args));
-  const QDBusMessage reply = bus_.call(call, QDBus::Block, timeoutMs_);
+  const QDBusMessage reply = bus_.call(call, callMode_, timeoutMs_);
   if (reply.type() == QDBusMessage::ErrorMessage)
     return Failure(reply.errorName(), reply.errorMessage());
   const QList<QVariant> parts = reply.arguments();
@@ -90,7 +90,7 @@ CallResult DispatchProxy::Invoke(const QString& name, std::uint16_t kind,
 }
 
 std::optional<std::vector<RemoteMember>> DispatchProxy::TypeInfo(QString* error) {
-  const QDBusMessage reply = bus_.call(Message(bus::kGetTypeInfo), QDBus::Block, timeoutMs_);
+  const QDBusMessage reply = bus_.call(Message(bus::kGetTypeInfo), callMode_, timeoutMs_);
   if (reply.type() == QDBusMessage::ErrorMessage ||
       reply.signature() != QLatin1String("a(isqqaq)")) {
     if (error) *error = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();

@@ -86,6 +86,10 @@ class DispatchProxy {
   const QDBusConnection& Connection() const { return bus_; }
   // Milliseconds a call may take before it fails with NoReply (default 120 s).
   void SetTimeout(int ms) { timeoutMs_ = ms; }
+  // How GetIDsOfNames, Invoke and TypeInfo wait for their answer: QDBus::Block
+  // (the default) or QDBus::BlockWithGui, which runs a local event loop so
+  // that a window keeps painting while the server is slow to answer.
+  void SetCallMode(QDBus::CallMode mode) { callMode_ = mode; }
 
  private:
   QDBusMessage Message(const char* method) const;
@@ -95,6 +99,7 @@ class DispatchProxy {
   QString interface_;
   QHash<QString, int> ids_;
   int timeoutMs_ = 120000;
+  QDBus::CallMode callMode_ = QDBus::Block;
   bool released_ = false;
 };
 
