@@ -54,7 +54,8 @@ void Digitize(QPainter& p) {
   p.setBrush(kPaper);
   p.drawRect(0, 0, 13, 12);
   p.setPen(kRed);
-  p.drawPolyline(QPolygon({QPoint(1, 10), QPoint(4, 7), QPoint(6, 8), QPoint(9, 4), QPoint(12, 2)}));
+  p.drawPolyline(
+      QPolygon({QPoint(1, 10), QPoint(4, 7), QPoint(6, 8), QPoint(9, 4), QPoint(12, 2)}));
   p.setPen(kBlue);
   p.drawLine(11, 9, 11, 14);
   p.drawLine(8, 12, 14, 12);
@@ -63,14 +64,14 @@ void Digitize(QPainter& p) {
 
 // An area with points inside, read back by an arrow.
 void Get(QPainter& p) {
-  p.setPen(QPen(kBlue, 1, Qt::DotLine));
-  p.setBrush(Qt::NoBrush);
-  p.drawPolygon(QPolygon({QPoint(1, 6), QPoint(6, 1), QPoint(11, 6), QPoint(6, 11)}));
+  p.setPen(kBlue);
+  p.setBrush(kPaper);
+  p.drawPolygon(QPolygon({QPoint(0, 6), QPoint(6, 0), QPoint(12, 6), QPoint(6, 12)}));
   p.setPen(Qt::NoPen);
   p.setBrush(kRed);
-  p.drawRect(4, 5, 2, 2);
-  p.drawRect(7, 4, 2, 2);
-  p.drawRect(6, 7, 2, 2);
+  p.drawRect(3, 5, 2, 2);
+  p.drawRect(6, 3, 2, 2);
+  p.drawRect(7, 7, 2, 2);
   p.setPen(kBlack);
   p.drawLine(10, 10, 15, 14);
   p.drawLine(15, 14, 12, 14);

@@ -33,8 +33,8 @@ DrovikWindow::DrovikWindow(ObjectFactory factory, Trace trace, QWidget* parent)
   auto* row = new QHBoxLayout;
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(layout::kGap);
-  const auto add = [&](const char* name, const char* caption, const char* tip, ButtonPicture picture,
-                       bool (SampleCommands::*command)()) {
+  const auto add = [&](const char* name, const char* caption, const char* tip,
+                       ButtonPicture picture, bool (SampleCommands::*command)()) {
     QPushButton* button = AddButton(name, caption, tip, picture);
     connect(button, &QPushButton::clicked, this,
             [this, command] { RunCommand([this, command] { (commands_.*command)(); }); });
@@ -48,9 +48,8 @@ DrovikWindow::DrovikWindow(ObjectFactory factory, Trace trace, QWidget* parent)
       &SampleCommands::Properties);
   QPushButton* digitize =
       AddButton("Digitize", "Digitize", "Add picture and digitize it", ButtonPicture::kDigitize);
-  connect(digitize, &QPushButton::clicked, this, [this] {
-    RunCommand([this] { commands_.Digitize(PicturePath().toStdString()); });
-  });
+  connect(digitize, &QPushButton::clicked, this,
+          [this] { RunCommand([this] { commands_.Digitize(PicturePath().toStdString()); }); });
   row->addWidget(digitize);
   add("TestGet", "Get", "Create new area and get all points selected", ButtonPicture::kGet,
       &SampleCommands::Get);

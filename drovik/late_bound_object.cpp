@@ -4,23 +4,6 @@
 #include "drovik/variant_values.h"
 
 namespace tracemont::drovik {
-namespace {
-
-std::string Arguments(const std::vector<Variant>& args) {
-  std::string text;
-  for (const Variant& a : args) {
-    if (!text.empty()) text += ", ";
-    text += Describe(a);
-  }
-  return text;
-}
-
-// "<member>: <what the server or the bus said>".
-std::string FailureText(const std::string& member, const QString& name, const QString& message) {
-  return member + ": " + (message.isEmpty() ? name : message).toStdString();
-}
-
-}  // namespace
 
 LateBoundObject::LateBoundObject(std::unique_ptr<DispatchProxy> proxy, Trace trace)
     : proxy_(std::move(proxy)), trace_(std::move(trace)) {
@@ -35,33 +18,21 @@ void LateBoundObject::Log(const std::string& line) const {
 
 Variant LateBoundObject::Invoke(const std::string& member, std::uint16_t kind,
                                 const std::vector<Variant>& args) {
-  std::string call;
-  switch (kind) {
-    case invoke::kPropertyGet:
-      call = "get " + member;
-      break;
-    case invoke::kPropertyPut:
-      call = "put " + member + " = " + Arguments(args);
-      break;
-    default:
-      call = "call " + member + "(" + Arguments(args) + ")";
-  }
+  const std::string call = DescribeCall(kind, member, args);
+  // "<member>: <what the server or the bus said>", traced and thrown.
+  const auto failure = [&](const QString& name, const QString& message) {
+    const std::string text = member + ": " + (message.isEmpty() ? name : message).toStdString();
+    Log(call + " failed: " + text);
+    return AutomationFailure(text);
+  };
   QString lookupError;
   const std::optional<int> dispid =
       proxy_->GetIDsOfNames(QString::fromStdString(member), &lookupError);
-  if (!dispid) {
-    const QString message = lookupError.section(QStringLiteral(": "), 1);
-    const std::string failure =
-        FailureText(member, lookupError.section(QStringLiteral(": "), 0, 0), message);
-    Log(call + " failed: " + failure);
-    throw AutomationFailure(failure);
-  }
+  if (!dispid)
+    throw failure(lookupError.section(QStringLiteral(": "), 0, 0),
+                  lookupError.section(QStringLiteral(": "), 1));
   const CallResult result = proxy_->Invoke(*dispid, kind, args);
-  if (!result) {
-    const std::string failure = FailureText(member, result.errorName, result.errorMessage);
-    Log(call + " failed: " + failure);
-    throw AutomationFailure(failure);
-  }
+  if (!result) throw failure(result.errorName, result.errorMessage);
   Log(kind == invoke::kPropertyPut ? call : call + " -> " + Describe(result.value));
   return result.value;
 }

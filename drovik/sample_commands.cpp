@@ -77,8 +77,8 @@ bool SampleCommands::SetVisible(bool visible) {
 bool SampleCommands::AddOne() {
   return Run([&] {
     AutomationObject& doc = Object();
-    const Variant s =
-        doc.Call("DotsNew", {Short(1), Short(1), Short(50), Short(1), Variant::String("Norl_point")});
+    const Variant s = doc.Call(
+        "DotsNew", {Short(1), Short(1), Short(50), Short(1), Variant::String("Norl_point")});
     for (int i = 1; i <= 20; ++i) {
       const double x = i * 0.3;
       const double y = i * 0.4;
@@ -131,10 +131,9 @@ bool SampleCommands::Digitize(const std::string& picturePath) {
     const double ky = RealOf(doc.Get("AxeYscale"));
     // From 1 cm to 10 cm along X and from 4 cm to 8 cm along Y.
     const std::int32_t r = LongOf(doc.Call(
-        "ClipNewRect", {Short(2), Variant::Double(Checked(x0 + 1 * kx)),
-                        Variant::Double(Checked(y0 + 4 * ky)),
-                        Variant::Double(Checked(x0 + 10 * kx)),
-                        Variant::Double(Checked(y0 + 8 * ky))}));
+        "ClipNewRect",
+        {Short(2), Variant::Double(Checked(x0 + 1 * kx)), Variant::Double(Checked(y0 + 4 * ky)),
+         Variant::Double(Checked(x0 + 10 * kx)), Variant::Double(Checked(y0 + 8 * ky))}));
     doc.Call("ClipSelect", {Variant::Long(r), Short(1)});
     const std::int32_t d =
         LongOf(doc.Call("DotsFromPict", {Short(1), Short(20), Variant::String("FromPict")}));

@@ -39,14 +39,14 @@ class SampleCommands {
   bool HasObject() const { return object_ != nullptr; }
 
   // Each returns whether it ran to its end.
-  bool Open();                                     // after creating the object: AppInit(1)
-  void Close();                                    // AppQuit(); a failure is not reported
-  bool SetVisible(bool visible);                   // the tick box
-  bool AddOne();                                   // 20 points, each drawn as it comes
-  bool AddArray();                                 // 500 points in one transfer
-  bool Properties();                               // title and X scale
+  bool Open();                                    // after creating the object: AppInit(1)
+  void Close();                                   // AppQuit(); a failure is not reported
+  bool SetVisible(bool visible);                  // the tick box
+  bool AddOne();                                  // 20 points, each drawn as it comes
+  bool AddArray();                                // 500 points in one transfer
+  bool Properties();                              // title and X scale
   bool Digitize(const std::string& picturePath);  // the picture behind the plot, traced
-  bool Get();                                      // a new area; the selected points listed
+  bool Get();                                     // a new area; the selected points listed
 
   // Writes "error " and the description.
   void LogError(const std::string& description);

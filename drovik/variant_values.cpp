@@ -5,6 +5,7 @@
 #include <limits>
 #include <system_error>
 
+#include "automation/dispatch_codes.h"
 #include "drovik/automation_object.h"
 
 namespace tracemont::drovik {
@@ -28,8 +29,8 @@ bool IsWhole(std::uint16_t type) {
 
 std::string NumberText(double v) {
   char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                          std::chars_format::general, 15);
+  const auto [end, error] =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 15);
   if (error != std::errc()) return "?";
   return std::string(buffer, end);
 }
@@ -126,6 +127,20 @@ std::string Describe(const Variant& v) {
       }
   }
   return v.IsByRef() ? "by reference " + text : text;
+}
+
+std::string DescribeCall(std::uint16_t kind, const std::string& member,
+                         const std::vector<Variant>& args) {
+  std::string list;
+  for (const Variant& a : args) list += (list.empty() ? "" : ", ") + Describe(a);
+  switch (kind) {
+    case invoke::kPropertyGet:
+      return "get " + member;
+    case invoke::kPropertyPut:
+      return "put " + member + " = " + list;
+    default:
+      return "call " + member + "(" + list + ")";
+  }
 }
 
 }  // namespace tracemont::drovik

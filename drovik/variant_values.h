@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "automation/variant.h"
 
@@ -25,5 +26,9 @@ Variant ElementOf(const Variant& array, std::int64_t index);
 // A value as a trace shows it, with its type: "short 1", "double 0.3",
 // "string \"Norl_point\"", "array of 1501 variants (0 to 1500)".
 std::string Describe(const Variant& v);
+// A call as a trace shows it: "call DotsNew(short 1, ...)", "get AxeXstart",
+// "put DocTitle = string \"x\"" (`kind` an invoke:: kind).
+std::string DescribeCall(std::uint16_t kind, const std::string& member,
+                         const std::vector<Variant>& args);
 
 }  // namespace tracemont::drovik

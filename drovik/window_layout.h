@@ -17,7 +17,8 @@ enum Slot { kAddOne, kAddArray, kProperties, kDigitize, kGet, kVisible, kSlotCou
 
 // The centre of a control of the row in window coordinates.
 inline constexpr int SlotCentreX(int slot) {
-  return kMargin + slot * (kButtonWidth + kGap) + (slot == kVisible ? kCheckWidth : kButtonWidth) / 2;
+  return kMargin + slot * (kButtonWidth + kGap) +
+         (slot == kVisible ? kCheckWidth : kButtonWidth) / 2;
 }
 inline constexpr int kRowCentreY = kMargin + kButtonHeight / 2;
 

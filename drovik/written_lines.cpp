@@ -12,9 +12,7 @@ WrittenLines::WrittenLines(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-QSize WrittenLines::sizeHint() const {
-  return {400, fontMetrics().lineSpacing() * kVisibleLines};
-}
+QSize WrittenLines::sizeHint() const { return {400, fontMetrics().lineSpacing() * kVisibleLines}; }
 
 void WrittenLines::Append(const QString& line) {
   lines_.append(line);

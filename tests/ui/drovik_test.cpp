@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <map>
 
+#include "automation/dispatch_codes.h"
 #include "drovik/button_pictures.h"
 #include "drovik/drovik_window.h"
 #include "drovik/sample_commands.h"
@@ -22,17 +23,10 @@ using namespace tracemont::drovik;
 namespace {
 
 struct Made {
-  std::string kind;  // call, get or put
+  std::uint16_t kind;
   std::string member;
   std::vector<Variant> args;
-  std::string Text() const {
-    std::string text = kind + " " + member;
-    if (kind == "put") return text + " = " + Describe(args.front());
-    if (kind == "get") return text;
-    text += "(";
-    for (std::size_t i = 0; i < args.size(); ++i) text += (i ? ", " : "") + Describe(args[i]);
-    return text + ")";
-  }
+  std::string Text() const { return DescribeCall(kind, member, args); }
 };
 
 // Records every call and answers from a table; the n-th call of one member
@@ -50,11 +44,13 @@ class RecordingObject : public AutomationObject {
     if (lastCalls) *lastCalls = Texts();
   }
   Variant Call(const std::string& member, const std::vector<Variant>& args) override {
-    return Record("call", member, args);
+    return Record(invoke::kMethod, member, args);
   }
-  Variant Get(const std::string& property) override { return Record("get", property, {}); }
+  Variant Get(const std::string& property) override {
+    return Record(invoke::kPropertyGet, property, {});
+  }
   void Put(const std::string& property, const Variant& value) override {
-    Record("put", property, {value});
+    Record(invoke::kPropertyPut, property, {value});
   }
 
   std::vector<std::string> Texts() const {
@@ -74,7 +70,7 @@ class RecordingObject : public AutomationObject {
   }
 
  private:
-  Variant Record(const char* kind, const std::string& member, std::vector<Variant> args) {
+  Variant Record(std::uint16_t kind, const std::string& member, std::vector<Variant> args) {
     made.push_back({kind, member, std::move(args)});
     if (member == failing && --failingTime == 0) throw AutomationFailure(member + ": refused");
     const auto it = answers.find(member);
@@ -194,15 +190,16 @@ class DrovikTest : public QObject {
     QTest::newRow("4 points: t = 5, n stays 4")
         << 4 << Buffer({1.5, 6, 0, 2.7, 5.5, 7, 0.1 * 3, 4, 1, 5, 2, 500}) << "ub 14"
         << QStringList{"1.5 6 0", "2.7 5.5 7", "0.3 4 1", "5 2 500"};
-    QTest::newRow("more counted than sent: n = t") << 5 << Buffer({1, 2, 3, 4, 5, 6}, false)
-                                                   << "ub 5" << QStringList{"1 2 3", "4 5 6"};
+    QTest::newRow("more counted than sent: n = t")
+        << 5 << Buffer({1, 2, 3, 4, 5, 6}, false) << "ub 5" << QStringList{"1 2 3", "4 5 6"};
     // The server sends at most a bound number of points, then the empty
     // one, which is not listed.
     QTest::newRow("more buffered than sent: the empty point is not a row")
         << 12000 << Buffer({1, 2, 3, 4, 5, 6}) << "ub 8" << QStringList{"1 2 3", "4 5 6"};
     QTest::newRow("texts and whole numbers as the server sends them")
         << 1
-        << Variant::Items({Variant::String("a"), Variant::Long(2), Variant::String("7.5"), {}, {}, {}})
+        << Variant::Items(
+               {Variant::String("a"), Variant::Long(2), Variant::String("7.5"), {}, {}, {}})
         << "ub 5" << QStringList{"a 2 7.5"};
   }
 
@@ -246,19 +243,25 @@ class DrovikTest : public QObject {
     QTest::addColumn<int>("time");
     QTest::addColumn<int>("calls");  // made, the failing one included
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("S4 at its fifth point") << "AddOne" << "DotsAddPoint" << 5 << 10
-                                           << QStringList{"error DotsAddPoint: refused"};
-    QTest::newRow("S5 at the array") << "AddArray" << "ArrayVar" << 1 << 3
-                                     << QStringList{"error ArrayVar: refused"};
-    QTest::newRow("S6 at the scale") << "Properties" << "AxeXscale" << 1 << 2
-                                     << QStringList{"error AxeXscale: refused"};
-    QTest::newRow("S7 at the digitizing") << "Digitize" << "DotsFromPict" << 1 << 10
-                                          << QStringList{"error DotsFromPict: refused"};
+    QTest::newRow("S4 at its fifth point")
+        << "AddOne"
+        << "DotsAddPoint" << 5 << 10 << QStringList{"error DotsAddPoint: refused"};
+    QTest::newRow("S5 at the array")
+        << "AddArray"
+        << "ArrayVar" << 1 << 3 << QStringList{"error ArrayVar: refused"};
+    QTest::newRow("S6 at the scale")
+        << "Properties"
+        << "AxeXscale" << 1 << 2 << QStringList{"error AxeXscale: refused"};
+    QTest::newRow("S7 at the digitizing")
+        << "Digitize"
+        << "DotsFromPict" << 1 << 10 << QStringList{"error DotsFromPict: refused"};
     // A failure inside the test area is written and the reading goes on.
-    QTest::newRow("S8 at the test area") << "Get" << "ClipNewEmptyRgn" << 1 << 4
-                                         << QStringList{"error ClipNewEmptyRgn: refused", "ub 2"};
-    QTest::newRow("S8 at the reading") << "Get" << "SelectedGetStart" << 1 << 5
-                                       << QStringList{"error SelectedGetStart: refused"};
+    QTest::newRow("S8 at the test area")
+        << "Get"
+        << "ClipNewEmptyRgn" << 1 << 4 << QStringList{"error ClipNewEmptyRgn: refused", "ub 2"};
+    QTest::newRow("S8 at the reading")
+        << "Get"
+        << "SelectedGetStart" << 1 << 5 << QStringList{"error SelectedGetStart: refused"};
   }
 
   void theFirstFailingCallEndsTheCommand() {
@@ -393,7 +396,8 @@ class DrovikTest : public QObject {
 
     // Get twice: one set of columns, the rows of the last reading.
     auto* list = window.findChild<QTreeWidget*>("ListView1");
-    for (int i = 0; i < 2; ++i) QTest::mouseClick(window.findChild<QPushButton*>("TestGet"), Qt::LeftButton);
+    for (int i = 0; i < 2; ++i)
+      QTest::mouseClick(window.findChild<QPushButton*>("TestGet"), Qt::LeftButton);
     QCOMPARE(list->columnCount(), 3);
     QCOMPARE(list->headerItem()->text(2), QStringLiteral("Z"));
     QCOMPARE(list->topLevelItemCount(), 1);
@@ -420,7 +424,9 @@ class DrovikTest : public QObject {
   }
 
   void aWindowWhoseObjectCouldNotBeMadeSaysSoAtEveryPress() {
-    DrovikWindow window([] { return OpenedObject{nullptr, "no program serves Tracemont.Document"}; });
+    DrovikWindow window([] {
+      return OpenedObject{nullptr, "no program serves Tracemont.Document"};
+    });
     window.Open();
     auto* visible = window.findChild<QCheckBox*>("CheckVisible");
     QVERIFY(!visible->isChecked());
