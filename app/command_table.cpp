@@ -41,9 +41,10 @@ constexpr CommandInfo kCommands[] = {
      "Remove the points of every colour inside the selected areas\nRemove All Selected Points"},
     {cmd::kRemoveColoredPoints, "Remove Colored Points",
      "Remove the points of the current colour inside the selected areas\nRemove Colored Points"},
-    {cmd::kTransformSelected, "Transform Selected Points",
+    {cmd::kTransformSelected, "Transformation...",
      "Transform selected points to new series\nTransform Selected Points"},
-    {cmd::kTransformAll, "Transform All Points", "Transform all points to new series\nTransform All Points"},
+    {cmd::kTransformAll, "Transformation of Colored Points...",
+     "Transform the selected points of the current colour to new series\nTransform Colored Points"},
     // Functions and statistics
     {cmd::kApproximation, "Approximation...",
      "Build aproximation function on all selected points\nFunction on Selected Points"},

@@ -38,10 +38,12 @@ struct StringEntry {
 // Sorted by id.
 constexpr StringEntry kStrings[] = {
     {str::kCoordinates, " X: %5.2f     Y: %5.2f"},
+    {str::kNoPointsToCalculate, "There are no points to calculate."},
     {str::kCheckStrings, "Check strings, please. Possible errors are:"},
     {str::kPaintLegend, "Paint 'Legend'"},
     {str::kRemoveCommentary, "Remove commentary"},
     {str::kBuildFormulaFunction, "Build function on formula"},
+    {str::kTransformCaption, "Transform selected points to new series"},
     {str::kUnitCm, "cm."},
     {str::kUnitInch, "inch"},
     {str::kFormatInteger, "%d"},

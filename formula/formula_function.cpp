@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/string_ids.h"
 #include "base/text.h"
 #include "formula/formula_calc.h"
+#include "formula/formula_edit.h"
 #include "formula/formula_syntax.h"
 
 namespace tracemont {
@@ -158,23 +158,16 @@ std::vector<std::pair<std::size_t, std::size_t>> CurvePolylines(const FuncParams
 
 std::string ValidateFormulaCurve(CFormulaCalc& calc, const std::string& xText,
                                  const std::string& yText, double uMin, double uMax) {
-  auto check = [&](const std::string& text, std::string& message) {
-    if (text.size() > formula::kMaxEditedFormula) {
-      message = "Formula longer than 255 characters";
-      return false;
-    }
-    message = text;
-    return calc.CheckOnRange(message, uMin, uMax);
+  const auto check = [&](const std::string& text) -> std::optional<std::string> {
+    if (text.size() > formula::kMaxEditedFormula) return FormulaTooLongMessage();
+    std::string buffer = text;
+    if (calc.CheckOnRange(buffer, uMin, uMax)) return std::nullopt;
+    return buffer;
   };
-  std::string xMessage;
-  std::string yMessage;
-  const bool xOk = check(xText, xMessage);
-  const bool yOk = check(yText, yMessage);
-  if (xOk && yOk) return {};
-  std::string report = LoadStr(str::kCheckStrings) + "\n";
-  if (!xOk) report += "\n" + xMessage + " in X(u)";
-  if (!yOk) report += "\n" + yMessage + " in Y(u)";
-  return report;
+  // Both texts are checked, so one message names every fault.
+  const auto xError = check(xText);
+  const auto yError = check(yText);
+  return CheckStringsReport(xError, yError);
 }
 
 FunctionMethod FormulaCurveMethod() {

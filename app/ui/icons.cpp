@@ -182,6 +182,19 @@ QIcon CommandIcon(int id) {
         Dots(p);
         Curve(p, kAccent);
       });
+    case cmd::kTransformSelected: case cmd::kTransformAll:
+      // Points on the left carried by an arrow to their images on the right.
+      return Paint([id](QPainter& p) {
+        Axes(p);
+        const QColor fill = id == cmd::kTransformAll ? QColor(144, 238, 144) : QColor(255, 182, 193);
+        for (const QPointF& c : {QPointF(6, 16), QPointF(8, 11), QPointF(10, 14)})
+          Marker(p, cmd::kRoundPoints, c, 1.8, kInk, fill);
+        for (const QPointF& c : {QPointF(17, 7), QPointF(19, 3.5), QPointF(21, 6)})
+          Marker(p, cmd::kRoundPoints, c, 1.8, kAccent, fill);
+        p.setPen(QPen(kAccent, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawLine(QPointF(11, 12), QPointF(16, 9));
+        p.drawPolyline(QPolygonF({QPointF(13.2, 8.2), QPointF(16, 9), QPointF(14.6, 11.6)}));
+      });
     case cmd::kFormula:
       return Paint([](QPainter& p) {
         Axes(p);

@@ -25,6 +25,8 @@
 #include "approx/functions.h"
 #include "approx/ui/func_pages.h"
 #include "base/text.h"
+#include "formula/ui/formula_sheet.h"
+#include "formula/ui/tran_sheet.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
 #include "widgets/colour_button.h"
@@ -144,6 +146,15 @@ void CPlotDialog::RemoveObject() {
   Unbind();
 }
 
+void CPlotDialog::TransformPoints(std::vector<DotValue> points) {
+  const ReadDefaults d = DrawingDefaults();
+  TransformLook look;
+  if (d.colourCommand != 0) look.colourCommand = d.colourCommand;
+  if (d.shapeCommand != 0) look.shapeCommand = d.shapeCommand;
+  look.radius = d.radius;
+  RunTransformSheet(doc_, std::move(points), look, this);
+}
+
 // --- CDotsInfo ----------------------------------------------------------------------
 
 CDotsInfo::CDotsInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(document, parent) {
@@ -182,8 +193,14 @@ CDotsInfo::CDotsInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(document
   QPushButton* copy = Button(tr("Copy points"), buttons);
   QPushButton* removePoints = Button(tr("Remove points"), buttons);
   auto* more = new QHBoxLayout;
-  // Wired when the transformation is available from here.
-  Button(tr("Transform..."), more)->setEnabled(false);
+  QPushButton* transform = Button(tr("Transform..."), more);
+  connect(transform, &QPushButton::clicked, this, [this] {
+    const CPlotDot* s = Series();
+    if (!s || s->Values().empty()) return;
+    std::vector<DotValue> points;
+    for (const DotValue& v : s->Values()) points.emplace_back(v.x, v.y, v.z);
+    TransformPoints(std::move(points));
+  });
   QPushButton* function = Button(tr("Function..."), more);
   connect(function, &QPushButton::clicked, this, [this] {
     const CPlotDot* s = Series();
@@ -352,7 +369,13 @@ CClipInfo::CClipInfo(CMainDoc& document, QWidget* parent) : CPlotDialog(document
   copy_ = Button(tr("Copy points"), buttons);
   QPushButton* removePoints = Button(tr("Remove points"), buttons);
   auto* more = new QHBoxLayout;
-  Button(tr("Transform..."), more)->setEnabled(false);
+  transform_ = Button(tr("Transform..."), more);
+  connect(transform_, &QPushButton::clicked, this, [this] {
+    if (CPlotClip* a = Area()) {
+      std::vector<DotValue> inside = SummariseArea(doc_, *a).inside;
+      if (!inside.empty()) TransformPoints(std::move(inside));
+    }
+  });
   function_ = Button(tr("Function..."), more);
   QPushButton* close = Button(tr("Close"), more);
   connect(function_, &QPushButton::clicked, this, [this] {
@@ -416,6 +439,8 @@ void CClipInfo::Fill() {
   apply_->setEnabled(s.applyEnabled);
   copy_->setEnabled(s.copyEnabled);
   function_->setEnabled(s.functionEnabled);
+  // The sheet works on the points inside, as the fit does.
+  transform_->setEnabled(s.functionEnabled);
 }
 
 void CClipInfo::WriteBack() {
@@ -467,6 +492,7 @@ CFuncInfo::CFuncInfo(CMainDoc& document, std::function<Rect()> visibleArea, QWid
   QPushButton* full = Button(tr("Full window"), buttons);
   QPushButton* formula = Button(tr("Formula"), buttons);
   auto* more = new QHBoxLayout;
+  properties_ = Button(tr("Properties..."), more);
   QPushButton* transform = Button(tr("Transform..."), more);
   QPushButton* close = Button(tr("Close"), more);
 
@@ -476,6 +502,7 @@ CFuncInfo::CFuncInfo(CMainDoc& document, std::function<Rect()> visibleArea, QWid
   layout->addLayout(more);
 
   connect(transform, &QPushButton::clicked, this, [this] { ConvertToSeries(); });
+  connect(properties_, &QPushButton::clicked, this, [this] { EditFormula(); });
   const auto changed = [this] { WriteBack(); };
   connect(colour_, &ColourButton::ColourPicked, this, changed);
   connect(width_, &QSpinBox::valueChanged, this, changed);
@@ -519,7 +546,7 @@ CFuncInfo::CFuncInfo(CMainDoc& document, std::function<Rect()> visibleArea, QWid
 void CFuncInfo::ConvertToSeries() {
   const CPlotFunc* f = Function();
   if (!f) return;
-  const ReadDefaults defaults = drawingDefaults_ ? drawingDefaults_() : ReadDefaults{};
+  const ReadDefaults defaults = DrawingDefaults();
   std::optional<ReadSource> source = FunctionSource(*f, defaults.radius);
   if (!source) return;
   const std::uint32_t id = f->id;
@@ -533,6 +560,15 @@ void CFuncInfo::ConvertToSeries() {
     doc_.Changed();
   }
   Unbind();
+}
+
+void CFuncInfo::EditFormula() {
+  const CPlotFunc* f = Function();
+  if (!f || MethodOf(f->params) != method::kFormula) return;
+  const std::uint32_t made = RunFormulaSheet(doc_, f->id, f->ColourCommand(), this);
+  // The sheet replaced the function; the panel follows the new one.
+  if (made != 0 && made != BoundId()) Bind(made, pos());
+  Refresh();
 }
 
 CPlotFunc* CFuncInfo::Function() const { return BoundId() ? ById(doc_.Functions(), BoundId()) : nullptr; }
@@ -555,6 +591,7 @@ void CFuncInfo::Fill() {
   deviation_->setText(Q(Describe(f->params).deviation));
   formula_->setText(Q(f->name));
   visible_->setChecked(fields.visible);
+  properties_->setVisible(MethodOf(f->params) == method::kFormula);
 }
 
 void CFuncInfo::WriteBack() {

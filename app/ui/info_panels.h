@@ -50,6 +50,10 @@ class CPlotDialog : public QDialog {
   std::uint32_t BoundId() const { return id_; }
   // Reads the object again, or hides the panel when it is gone.
   void Refresh();
+  // The drawing colour, shape and radius that what the panel makes of its
+  // points starts with (a series made by "Transform..."); without it the
+  // defaults of a new editor bar.
+  void SetDrawingDefaults(std::function<ReadDefaults()> defaults) { drawingDefaults_ = std::move(defaults); }
 
  protected:
   // The object of the panel's class with the bound id, or null.
@@ -62,10 +66,14 @@ class CPlotDialog : public QDialog {
   bool Ask(const QString& text);
   // Removes the bound object through the document and hides the panel.
   void RemoveObject();
+  ReadDefaults DrawingDefaults() const { return drawingDefaults_ ? drawingDefaults_() : ReadDefaults{}; }
+  // "Transform..." of the series and area panels: the sheet on the points.
+  void TransformPoints(std::vector<DotValue> points);
   CMainDoc& doc_;
   FeedbackGuard feedback_;  // controls being filled: change handlers ignore it
 
  private:
+  std::function<ReadDefaults()> drawingDefaults_;
   std::uint32_t id_ = 0;
   bool placed_ = false;
   bool changed_ = false;
@@ -109,6 +117,7 @@ class CClipInfo final : public CPlotDialog {
   CPlotClip* Area() const;
   QPushButton* ApplyButton() const { return apply_; }
   QPushButton* FunctionButton() const { return function_; }
+  QPushButton* TransformButton() const { return transform_; }
 
  protected:
   CPlot* Object() const override;
@@ -128,6 +137,7 @@ class CClipInfo final : public CPlotDialog {
   QPushButton* apply_;
   QPushButton* copy_;
   QPushButton* function_;
+  QPushButton* transform_;
 };
 
 // Function panel.
@@ -139,12 +149,15 @@ class CFuncInfo final : public CPlotDialog {
   CFuncInfo(CMainDoc& document, std::function<Rect()> visibleArea, QWidget* parent);
   CPlotFunc* Function() const;
   QSpinBox* WidthField() const { return width_; }
-  // The drawing colour, shape and radius a series made from the function
-  // ("Transform...") starts with; without it the wizard's own defaults.
-  void SetDrawingDefaults(std::function<ReadDefaults()> defaults) { drawingDefaults_ = std::move(defaults); }
+  // Shown for formula functions: the sheet "Build function on formula"
+  // editing the function.
+  QPushButton* PropertiesButton() const { return properties_; }
   // Turns the curve into a series through the add-points wizard and, when a
   // series was made, removes the function.
   void ConvertToSeries();
+  // Opens the formula sheet on the bound formula function; the panel then
+  // shows the function the sheet built in its place.
+  void EditFormula();
 
  signals:
   // A series was made by "Transform..." with these drawing settings, which
@@ -160,7 +173,6 @@ class CFuncInfo final : public CPlotDialog {
  private:
   void WriteBack();
   std::function<Rect()> visibleArea_;
-  std::function<ReadDefaults()> drawingDefaults_;
   ColourButton* colour_;
   QSpinBox* width_;
   QCheckBox* corridor_;
@@ -171,6 +183,7 @@ class CFuncInfo final : public CPlotDialog {
   QLabel* deviation_;
   QLineEdit* formula_;
   QCheckBox* visible_;
+  QPushButton* properties_;
 };
 
 // The panels of series, areas, functions and confidence ellipses, owned

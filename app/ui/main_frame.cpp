@@ -38,6 +38,8 @@
 #include "approx/ui/func_pages.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "formula/ui/formula_sheet.h"
+#include "formula/ui/tran_sheet.h"
 #include "model/main_doc.h"
 #include "platform/app_settings.h"
 #include "platform/border_window.h"
@@ -50,18 +52,6 @@ namespace {
 const QString kDocumentFilter = QStringLiteral("Tracemont documents (*.tmr);;All files (*)");
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-// Commands that later parts of the program carry out; until then they are
-// present but disabled.
-bool IsPending(int id) {
-  switch (id) {
-    case cmd::kTransformSelected: case cmd::kTransformAll:
-    case cmd::kFormula:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The switches of the density (32871) and the diagram (32870) drop-downs.
 constexpr int kDensitySwitches[] = {cmd::kDensityRanges, cmd::kPointsColour, cmd::kVectors, cmd::kSelectOutside};
@@ -156,7 +146,6 @@ void CMainFrame::CreateActions() {
     if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
     const int id = command.id;
     connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
-    if (IsPending(id)) action->setEnabled(false);
     actions_[id] = action;
   }
   for (const int id : {cmd::kLegend, cmd::kGrid, cmd::kStandardBar, cmd::kPointsBar, cmd::kEditorBar,
@@ -266,7 +255,8 @@ void CMainFrame::CreateToolBars() {
   pointsBar_->setObjectName("PointsBar");
   for (const int id : {cmd::kAddFromFile, cmd::kAddFromTable, cmd::kPastePoints}) pointsBar_->addAction(Action(id));
   pointsBar_->addSeparator();
-  for (const int id : {cmd::kApproximation, cmd::kFormula, cmd::kCorrelation}) pointsBar_->addAction(Action(id));
+  for (const int id : {cmd::kApproximation, cmd::kFormula, cmd::kTransformSelected, cmd::kCorrelation})
+    pointsBar_->addAction(Action(id));
   pointsBar_->addSeparator();
   // Display modes with their drop-down menus of settings.
   const std::pair<int, std::vector<int>> modes[] = {
@@ -390,6 +380,8 @@ void CMainFrame::UpdateCommandStates() {
   bool anySelected = document_.SelectedAreaCount() > 0;
   for (const auto& s : document_.Series()) anySelected = anySelected || (s->visible && !s->Selection().empty());
   Action(cmd::kCorrelation)->setEnabled(anySelected);
+  Action(cmd::kTransformSelected)->setEnabled(anySelected);
+  Action(cmd::kTransformAll)->setEnabled(anySelected);
   const QMimeData* clip = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
   Action(cmd::kPastePoints)->setEnabled(clip && clip->hasText());
 }
@@ -509,6 +501,10 @@ void CMainFrame::Dispatch(int id) {
       if (document_.SelectedAreaCount() <= 0) break;
       RunFunctionCommand(document_, id, plotBar_->Colour(), [this](int topic) { help_->ShowTopic(topic); }, this);
       break;
+    case cmd::kTransformSelected: case cmd::kTransformAll:
+      RunTransformCommand(document_, id, {plotBar_->Colour(), plotBar_->Shape(), plotBar_->PointSize()}, this);
+      break;
+    case cmd::kFormula: RunFormulaSheet(document_, 0, plotBar_->Colour(), this); break;
     case cmd::kAbout: ShowAbout(); break;
     default:
       if (std::find(ToolCommands().begin(), ToolCommands().end(), id) != ToolCommands().end() ||

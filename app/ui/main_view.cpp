@@ -36,10 +36,14 @@ CMainView::CMainView(CMainDoc& document, QWidget* parent)
   document_.AddObserver(*this);
   canvas_ = std::make_unique<CCanvas>(document_, *this);
   panels_ = std::make_unique<CInfoPanels>(document_, [this] { return VisiblePlotArea(); }, this);
-  panels_->FunctionPanel().SetDrawingDefaults([this] {
+  // What a panel makes of its points starts with the editor bar's look.
+  const auto drawingDefaults = [this] {
     const DrawingSettings s = Settings();
     return ReadDefaults{s.colour, s.shape, s.size};
-  });
+  };
+  panels_->SeriesPanel().SetDrawingDefaults(drawingDefaults);
+  panels_->AreaPanel().SetDrawingDefaults(drawingDefaults);
+  panels_->FunctionPanel().SetDrawingDefaults(drawingDefaults);
   connect(&panels_->FunctionPanel(), &CFuncInfo::SeriesMade, this, &CMainView::DrawingSettingsChosen);
   commentaryPanel_ = new CCommentaryPanel(document_, *canvas_, [this](const Rect& r) { RepaintPlotRect(r); }, this);
   viewport()->setCursor(CanvasCursorPicture(canvas_->Cursor()));

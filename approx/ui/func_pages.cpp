@@ -32,6 +32,7 @@
 #include "base/colours.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "formula/ui/formula_insert.h"
 #include "model/main_doc.h"
 #include "widgets/colour_button.h"
 #include "widgets/help_system.h"
@@ -154,35 +155,9 @@ CFuncNlinPara::CFuncNlinPara(QWidget* parent) : QWidget(parent) {
   line->addWidget(formula_, 1);
   layout->addLayout(line);
 
-  auto* buttons = new QGridLayout;
-  const std::vector<std::pair<QString, QString>> pieces{
-      {"+", "+"},        {"-", "-"},          {"*", "*"},        {"/", "/"},
-      {"u^v", "^"},      {"u^2", "^2"},       {"pi", "pi"},      {"sqr", "sqrt(u)"},
-      {"exp", "exp(u)"}, {"ln", "ln(u)"},     {"log", "log(u)"}, {"sin", "sin(u)"},
-      {"cos", "cos(u)"}, {"tan", "tan(u)"}};
-  int at = 0;
-  for (const auto& [caption, piece] : pieces) {
-    auto* b = new QPushButton(caption, this);
-    b->setMaximumWidth(48);
-    connect(b, &QPushButton::clicked, this, [this, piece] { Append(piece); });
-    buttons->addWidget(b, at / 7, at % 7);
-    ++at;
-  }
-  layout->addLayout(buttons);
-
-  auto* add = new QHBoxLayout;
-  add->addWidget(new QLabel("Functions:", this));
-  functions_ = new QComboBox(this);
-  functions_->addItems({"abs(u)", "acos(u)", "asin(u)", "atan(u)", "besselj0(u)", "besselj1(u)",
-                        "besseljn(u, v)", "bessely0(u)", "bessely1(u)", "besselyn(u, v)",
-                        "beta(u, v)", "cosh(u)", "gamma(u)", "int(u)", "max(u, v)", "min(u, v)",
-                        "normal(u, v)", "pow(u,v)", "sinh(u)", "tanh(u)"});
-  add->addWidget(functions_, 1);
-  auto* addButton = new QPushButton("Add", this);
-  connect(addButton, &QPushButton::clicked, this,
-          [this] { Append(functions_->currentText().left(80)); });
-  add->addWidget(addButton);
-  layout->addLayout(add);
+  auto* insert = new FormulaInsertPanel(7, this);
+  connect(insert, &FormulaInsertPanel::PieceChosen, this, [this](const QString& piece) { Append(piece); });
+  layout->addWidget(insert);
 
   auto* group = new QGroupBox("Parameters:", this);
   auto* grid = new QGridLayout(group);

@@ -54,7 +54,6 @@ class CFuncNlinPara : public QWidget {
  private:
   QLineEdit* formula_;
   std::array<NumberField*, 4> params_{};
-  QComboBox* functions_;
 };
 
 // The iteration panel of step 4: a..d, the minimiser, step and iterations
