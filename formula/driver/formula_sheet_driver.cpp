@@ -25,14 +25,12 @@ std::pair<double, double> AxisEnds(const CPlaneAxe& axis) {
 
 FormulaSheetDriver::FormulaSheetDriver(CMainDoc* document, int colourCommand)
     : document_(document) {
-  if (document_) edit_.emplace(*document_);
   StartNew(colourCommand);
 }
 
 FormulaSheetDriver::FormulaSheetDriver(CMainDoc* document, std::uint32_t functionId,
                                        int colourCommand)
     : document_(document) {
-  if (document_) edit_.emplace(*document_);
   const CPlotFunc* f = document_ ? FunctionById(*document_, functionId) : nullptr;
   const std::optional<FormulaCurve> curve = f ? ReadFormulaParams(f->params) : std::nullopt;
   if (!curve) {
@@ -51,11 +49,7 @@ FormulaSheetDriver::FormulaSheetDriver(CMainDoc* document, std::uint32_t functio
 }
 
 FormulaSheetDriver::~FormulaSheetDriver() {
-  if (!edit_) return;
-  if (built_)
-    edit_->Commit();
-  else
-    edit_->Rollback();
+  if (edit_) edit_->Commit();
 }
 
 void FormulaSheetDriver::StartNew(int colourCommand) {
@@ -102,6 +96,9 @@ CPlotFunc* FormulaSheetDriver::Build() {
   style.colour = fields.line.colour;
   style.width = fields.line.width;
 
+  // The sheet's one undo step begins with its first build and ends when
+  // the sheet closes.
+  if (!edit_) edit_.emplace(*document_);
   edit_->Touch();
   CPlotFunc* made = document_->NewFunction(BuildFormulaParams(fields.curve), range, style);
   if (!made) return nullptr;

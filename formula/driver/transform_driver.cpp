@@ -102,16 +102,11 @@ std::vector<DotValue> AllVisiblePoints(const CMainDoc& document) {
 // --- TransformDriver ------------------------------------------------------------------
 
 TransformDriver::TransformDriver(CMainDoc* document) : document_(document) {
-  if (document_) edit_.emplace(*document_);
 }
 
 TransformDriver::~TransformDriver() {
-  if (!edit_) return;
-  // Cancel keeps what an Apply built; a sheet that built nothing leaves no step.
-  if (built_)
-    edit_->Commit();
-  else
-    edit_->Rollback();
+  // Cancel keeps what an Apply built.
+  if (edit_) edit_->Commit();
 }
 
 void TransformDriver::InitPoints(std::vector<DotValue> points) {
@@ -253,12 +248,14 @@ bool TransformDriver::BuildTransformSeries() {
   style.shapeCommand = fields.shapeCommand;
   style.size = std::clamp(fields.radius, 0, 100);
   style.aspect = TransformAspect(fields.aspectText);
+  // The sheet's one undo step begins with its first build and ends when
+  // the sheet closes.
+  if (!edit_) edit_.emplace(*document_);
   edit_->Touch();
   CPlotDot* series = document_->NewSeriesFromValues(std::move(points), style,
                                                     source::kTransformed, fields.title);
   if (!series) return false;
   series->visible = fields.visible ? 1 : 0;
-  built_ = true;
   if (CPlotDot* previous = ObjectById(document_->Series(), lastSeriesId_))
     document_->RemoveObject(previous);
   lastSeriesId_ = series->id;

@@ -153,7 +153,6 @@ class TransformDriver {
   std::array<std::optional<FuncParams>, 4> functions_{};
   std::uint32_t lastSeriesId_ = 0;
   std::optional<UndoableEdit> edit_;
-  bool built_ = false;
 };
 
 }  // namespace tracemont

@@ -125,6 +125,12 @@ CFormPagePara::CFormPagePara(QWidget* parent) : QWidget(parent) {
   family->addRow(tr("v max"), vMax_);
   family->addRow(tr("v step"), vStep_);
   layout->addLayout(family);
+  // The family's numbers count only with the box ticked.
+  const auto follow = [this](bool on) {
+    for (NumberField* field : {vMin_, vMax_, vStep_}) field->setEnabled(on);
+  };
+  connect(useV_, &QCheckBox::toggled, this, follow);
+  follow(false);
   layout->addStretch(1);
 }
 
