@@ -237,6 +237,8 @@ CFormulaSheet::CFormulaSheet(CMainDoc& document, std::uint32_t functionId, int c
   func_->Load(driver_->fields.curve);
   para_->Load(driver_->fields.curve);
   line_->Load(driver_->fields.line);
+  // Typing starts where the insert buttons write first.
+  func_->Formulas()->YEdit()->setFocus();
 
   connect(func_, &CFormPageFunc::AxisRangeRequested, this, [this](int axis) {
     driver_->UseAxisRange(axis);

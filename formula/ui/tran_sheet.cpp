@@ -283,6 +283,8 @@ CTranSheet::CTranSheet(CMainDoc& document, std::vector<DotValue> points, const T
   func_->Load(f);
   para_->Load(f);
   line_->Load(f, static_cast<int>(driver_->Points().size()));
+  // Typing starts in the upper edit, the insert buttons' first target.
+  func_->Formulas()->YEdit()->setFocus();
 
   connect(Tabs(), &QTabWidget::currentChanged, this, [this] {
     if (Tabs()->currentWidget() != para_) return;
