@@ -112,4 +112,25 @@ bool FormulaPair::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+FormulaNameRow::FormulaNameRow(const QString& label, QWidget* parent) : QWidget(parent) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new QLabel(label, this));
+  auto* row = new QHBoxLayout;
+  edit_ = new QLineEdit(this);
+  edit_->setObjectName("Name");
+  auto* formula = new QPushButton(tr("Formula"), this);
+  formula->setObjectName("NameFromFormulas");
+  formula->setAutoDefault(false);
+  connect(formula, &QPushButton::clicked, this, &FormulaNameRow::FormulaRequested);
+  row->addWidget(edit_, 1);
+  row->addWidget(formula);
+  layout->addLayout(row);
+}
+
+void FormulaNameRow::ShowName(const QString& name) {
+  edit_->setText(name);
+  edit_->setCursorPosition(0);
+}
+
 }  // namespace tracemont

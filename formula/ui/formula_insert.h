@@ -68,4 +68,22 @@ class FormulaPair : public QWidget {
   FormulaInsertPanel* insert_;
 };
 
+// A name under its label with the "Formula" button beside it, which asks
+// for the name "x=" X "; y=" Y ";".
+class FormulaNameRow : public QWidget {
+  Q_OBJECT
+
+ public:
+  FormulaNameRow(const QString& label, QWidget* parent = nullptr);
+  QLineEdit* Edit() const { return edit_; }
+  // Shows the name from its start.
+  void ShowName(const QString& name);
+
+ signals:
+  void FormulaRequested();
+
+ private:
+  QLineEdit* edit_;
+};
+
 }  // namespace tracemont

@@ -171,17 +171,9 @@ CFormPageLine::CFormPageLine(QWidget* parent) : QWidget(parent) {
   form->addRow(tr("Color"), colour_);
   form->addRow(tr("Width, 0.1 mm"), width_);
   layout->addLayout(form);
-  layout->addWidget(new QLabel(tr("Formula name (or description):"), this));
-  auto* nameRow = new QHBoxLayout;
-  name_ = new QLineEdit(this);
-  name_->setObjectName("FunctionName");
-  auto* formula = new QPushButton(tr("Formula"), this);
-  formula->setObjectName("NameFromFormulas");
-  formula->setAutoDefault(false);
-  connect(formula, &QPushButton::clicked, this, &CFormPageLine::NameFromFormulasRequested);
-  nameRow->addWidget(name_, 1);
-  nameRow->addWidget(formula);
-  layout->addLayout(nameRow);
+  name_ = new FormulaNameRow(tr("Formula name (or description):"), this);
+  connect(name_, &FormulaNameRow::FormulaRequested, this, &CFormPageLine::NameFromFormulasRequested);
+  layout->addWidget(name_);
   visible_ = new QCheckBox(tr("Visible"), this);
   visible_->setObjectName("Visible");
   layout->addWidget(visible_);
@@ -212,11 +204,11 @@ void CFormPageLine::Store(FormulaLine& line) const {
     line.colour = LineColourOfCommand(command);
   }
   line.width = width_->value();
-  line.name = name_->text().toStdString();
+  line.name = name_->Edit()->text().toStdString();
   line.visible = visible_->isChecked();
 }
 
-void CFormPageLine::ShowName(const QString& name) { ShowText(name_, name); }
+void CFormPageLine::ShowName(const QString& name) { name_->ShowName(name); }
 
 // --- CFormulaSheet ---------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "formula/driver/formula_sheet_driver.h"
+#include "formula/ui/formula_insert.h"
 #include "formula/ui/property_sheet.h"
 
 class QCheckBox;
@@ -21,6 +22,7 @@ class QSpinBox;
 namespace tracemont {
 
 class CMainDoc;
+class FormulaNameRow;
 class FormulaPair;
 class NumberField;
 
@@ -80,7 +82,7 @@ class CFormPageLine : public QWidget {
   void Load(const FormulaLine& line);
   void Store(FormulaLine& line) const;
   void ShowName(const QString& name);
-  QLineEdit* NameEdit() const { return name_; }
+  QLineEdit* NameEdit() const { return name_->Edit(); }
 
  signals:
   // The "Formula" button.
@@ -89,7 +91,7 @@ class CFormPageLine : public QWidget {
  private:
   QComboBox* colour_;
   QSpinBox* width_;
-  QLineEdit* name_;
+  FormulaNameRow* name_;
   QCheckBox* visible_;
   FormulaLine loaded_;  // a colour that is none of the six stays as it was
 };

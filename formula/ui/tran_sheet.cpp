@@ -209,17 +209,9 @@ CTranPageLine::CTranPageLine(QWidget* parent) : QWidget(parent) {
   form->addRow(tr("Radius ( X ), 0.1 mm"), radius_);
   form->addRow(tr("Aspect ratio (Y/X)"), aspect_);
   layout->addWidget(group);
-  layout->addWidget(new QLabel(tr("Input series title:"), this));
-  auto* titleRow = new QHBoxLayout;
-  title_ = new QLineEdit(this);
-  title_->setObjectName("SeriesTitle");
-  auto* formula = new QPushButton(tr("Formula"), this);
-  formula->setObjectName("TitleFromFormulas");
-  formula->setAutoDefault(false);
-  connect(formula, &QPushButton::clicked, this, &CTranPageLine::TitleFromFormulasRequested);
-  titleRow->addWidget(title_, 1);
-  titleRow->addWidget(formula);
-  layout->addLayout(titleRow);
+  title_ = new FormulaNameRow(tr("Input series title:"), this);
+  connect(title_, &FormulaNameRow::FormulaRequested, this, &CTranPageLine::TitleFromFormulasRequested);
+  layout->addWidget(title_);
   visible_ = new QCheckBox(tr("Visible"), this);
   visible_->setObjectName("SeriesVisible");
   layout->addWidget(visible_);
@@ -249,14 +241,11 @@ void CTranPageLine::Store(TransformFields& fields) const {
   fields.shapeCommand = shape_->currentData().toInt();
   fields.radius = radius_->value();
   fields.aspectText = aspect_->text().toStdString();
-  fields.title = title_->text().toStdString();
+  fields.title = title_->Edit()->text().toStdString();
   fields.visible = visible_->isChecked();
 }
 
-void CTranPageLine::ShowTitle(const QString& title) {
-  title_->setText(title);
-  title_->setCursorPosition(0);
-}
+void CTranPageLine::ShowTitle(const QString& title) { title_->ShowName(title); }
 
 // --- CTranSheet ------------------------------------------------------------------------
 

@@ -92,7 +92,7 @@ class CTranPageLine : public QWidget {
   void Load(const TransformFields& fields, int pointCount);
   void Store(TransformFields& fields) const;
   void ShowTitle(const QString& title);
-  QLineEdit* TitleEdit() const { return title_; }
+  QLineEdit* TitleEdit() const { return title_->Edit(); }
 
  signals:
   // The "Formula" button.
@@ -103,7 +103,7 @@ class CTranPageLine : public QWidget {
   QComboBox* shape_;
   QSpinBox* radius_;
   QLineEdit* aspect_;
-  QLineEdit* title_;
+  FormulaNameRow* title_;
   QCheckBox* visible_;
   QLabel* count_;
 };

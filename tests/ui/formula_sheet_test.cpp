@@ -20,46 +20,14 @@
 #include "formula/ui/formula_insert.h"
 #include "formula/ui/formula_sheet.h"
 #include "model/main_doc.h"
+#include "modal_helpers.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
 #include "widgets/number_field.h"
 
 using namespace tracemont;
-
-namespace {
-
-void Grab(QWidget& sheet, QTabWidget* tabs, const QString& name) {
-  const QString dir = qEnvironmentVariable("TM_GRAB_DIR");
-  if (dir.isEmpty()) return;
-  for (int i = 0; i < tabs->count(); ++i) {
-    tabs->setCurrentIndex(i);
-    sheet.grab().save(QDir(dir).filePath(QString("%1_%2.png").arg(name).arg(i)));
-  }
-  tabs->setCurrentIndex(0);
-}
-
-void Click(QWidget& page, const QString& text) {
-  for (auto* b : page.findChildren<QPushButton*>())
-    if (b->text() == text) {
-      b->click();
-      return;
-    }
-  QFAIL(qPrintable("no button " + text));
-}
-
-// Runs `act` on the next modal window once it is up, then closes that
-// window unless `act` did.
-template <class Act>
-void OnNextModal(Act act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    act(modal);
-    if (modal->isVisible()) modal->close();
-  });
-}
-
-}  // namespace
+using tracemont::testing::Click;
+using tracemont::testing::OnNextModal;
 
 class FormulaSheetTest : public QObject {
   Q_OBJECT
@@ -74,7 +42,7 @@ class FormulaSheetTest : public QObject {
     QCOMPARE(sheet.windowTitle(), QString("Build function on formula"));
     QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(0) + tabs->tabText(1) + tabs->tabText(2), QString("FormulaParametersLine"));
-    Grab(sheet, tabs, "formula_sheet");
+    testing::GrabPages(sheet, *tabs, "formula_sheet");
 
     FormulaPair* formulas = sheet.FuncPage()->Formulas();
     QCOMPARE(formulas->XEdit()->text(), QString("u"));

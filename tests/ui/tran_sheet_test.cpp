@@ -22,10 +22,13 @@
 #include "formula/ui/formula_insert.h"
 #include "formula/ui/tran_sheet.h"
 #include "model/main_doc.h"
+#include "modal_helpers.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
 
 using namespace tracemont;
+using tracemont::testing::Click;
+using tracemont::testing::OnNextModal;
 
 namespace {
 
@@ -33,25 +36,6 @@ std::vector<DotValue> Points() {
   std::vector<DotValue> points;
   for (int i = 0; i < 4; ++i) points.emplace_back(i, 10.0 * (i + 1), 100 + i);
   return points;
-}
-
-void Click(QWidget& page, const QString& text) {
-  for (auto* b : page.findChildren<QPushButton*>())
-    if (b->text() == text) {
-      b->click();
-      return;
-    }
-  QFAIL(qPrintable("no button " + text));
-}
-
-template <class Act>
-void OnNextModal(Act act) {
-  QTimer::singleShot(0, [act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal) return;
-    act(modal);
-    if (modal->isVisible()) modal->close();
-  });
 }
 
 }  // namespace
@@ -73,12 +57,7 @@ class TranSheetTest : public QObject {
     QTabWidget* tabs = sheet.Tabs();
     QCOMPARE(sheet.windowTitle(), QString("Transform selected points to new series"));
     QCOMPARE(tabs->tabText(0) + tabs->tabText(1) + tabs->tabText(2), QString("FormulaParametersSeries"));
-    const QString grab = qEnvironmentVariable("TM_GRAB_DIR");
-    for (int i = 0; i < tabs->count() && !grab.isEmpty(); ++i) {
-      tabs->setCurrentIndex(i);
-      sheet.grab().save(QDir(grab).filePath(QString("tran_sheet_%1.png").arg(i)));
-    }
-    tabs->setCurrentIndex(0);
+    testing::GrabPages(sheet, *tabs, "tran_sheet");
 
     // Formula page: the defaults, the sources, the parameter buttons.
     FormulaPair* formulas = sheet.FuncPage()->Formulas();
