@@ -7,19 +7,18 @@ namespace tracemont {
 
 const std::vector<FormulaPiece>& FormulaInsertPieces() {
   static const std::vector<FormulaPiece> pieces{
-      {"+", "+"},        {"-", "-"},      {"*", "*"},        {"/", "/"},
-      {"u^v", "^"},      {"u^2", "^2"},   {"pi", "pi"},      {"sqr", "sqrt(u)"},
-      {"exp", "exp(u)"}, {"ln", "ln(u)"}, {"log", "log(u)"}, {"sin", "sin(u)"},
-      {"cos", "cos(u)"}, {"tan", "tan(u)"}};
+      {"+", "+"},        {"-", "-"},        {"*", "*"},         {"/", "/"},        {"u^v", "^"},
+      {"u^2", "^2"},     {"pi", "pi"},      {"sqr", "sqrt(u)"}, {"exp", "exp(u)"}, {"ln", "ln(u)"},
+      {"log", "log(u)"}, {"sin", "sin(u)"}, {"cos", "cos(u)"},  {"tan", "tan(u)"}};
   return pieces;
 }
 
 const std::vector<std::string>& FormulaFunctionEntries() {
   static const std::vector<std::string> entries{
-      "abs(u)",     "acos(u)",  "asin(u)",        "atan(u)",        "besselj0(u)",
+      "abs(u)",      "acos(u)",        "asin(u)",     "atan(u)",     "besselj0(u)",
       "besselj1(u)", "besseljn(u, v)", "bessely0(u)", "bessely1(u)", "besselyn(u, v)",
-      "beta(u, v)", "cosh(u)",  "gamma(u)",       "int(u)",         "max(u, v)",
-      "min(u, v)",  "normal(u, v)", "pow(u,v)",   "sinh(u)",        "tanh(u)"};
+      "beta(u, v)",  "cosh(u)",        "gamma(u)",    "int(u)",      "max(u, v)",
+      "min(u, v)",   "normal(u, v)",   "pow(u,v)",    "sinh(u)",     "tanh(u)"};
   return entries;
 }
 

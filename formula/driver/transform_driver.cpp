@@ -59,8 +59,7 @@ std::vector<ParameterSource> ParameterSources(const CMainDoc& document) {
   return sources;
 }
 
-std::optional<ParameterSource> FunctionSource(const CMainDoc& document, int n,
-                                              std::string& error) {
+std::optional<ParameterSource> FunctionSource(const CMainDoc& document, int n, std::string& error) {
   const auto& functions = document.Functions();
   if (n < 1 || static_cast<std::size_t>(n) > functions.size()) {
     error = StrFormat("there is no function %d: the document has %zu", n, functions.size());
@@ -101,8 +100,7 @@ std::vector<DotValue> AllVisiblePoints(const CMainDoc& document) {
 
 // --- TransformDriver ------------------------------------------------------------------
 
-TransformDriver::TransformDriver(CMainDoc* document) : document_(document) {
-}
+TransformDriver::TransformDriver(CMainDoc* document) : document_(document) {}
 
 TransformDriver::~TransformDriver() {
   // Cancel keeps what an Apply built.
@@ -155,14 +153,17 @@ double TransformDriver::ParameterValue(int i, double u, double v) const {
   if (i < 0 || i > 3) return 0.0;
   const auto at = static_cast<std::size_t>(i);
   switch (fields.sources[at].kind) {
-    case param_source::kMeanX: return meanX_;
-    case param_source::kMeanY: return meanY_;
+    case param_source::kMeanX:
+      return meanX_;
+    case param_source::kMeanY:
+      return meanY_;
     case param_source::kFunction: {
       const std::optional<FuncParams>& p = functions_[at];
       if (!p) return 0.0;
       return EvalFunction(*p, p->size() >= 2 && DirectionOf(*p) == 1 ? v : u);
     }
-    default: return constants_[at];
+    default:
+      return constants_[at];
   }
 }
 
@@ -252,8 +253,8 @@ bool TransformDriver::BuildTransformSeries() {
   // the sheet closes.
   if (!edit_) edit_.emplace(*document_);
   edit_->Touch();
-  CPlotDot* series = document_->NewSeriesFromValues(std::move(points), style,
-                                                    source::kTransformed, fields.title);
+  CPlotDot* series =
+      document_->NewSeriesFromValues(std::move(points), style, source::kTransformed, fields.title);
   if (!series) return false;
   series->visible = fields.visible ? 1 : 0;
   if (CPlotDot* previous = ObjectById(document_->Series(), lastSeriesId_))

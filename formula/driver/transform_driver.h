@@ -33,7 +33,7 @@ constexpr int kFunction = 3;
 
 struct ParameterSource {
   int kind = param_source::kConst;
-  std::uint32_t functionId = 0;  // kFunction: the function object
+  std::uint32_t functionId = 0;   // kFunction: the function object
   std::string caption = "Const";  // what the source lists show
 
   friend bool operator==(const ParameterSource&, const ParameterSource&) = default;
@@ -45,8 +45,7 @@ struct ParameterSource {
 std::vector<ParameterSource> ParameterSources(const CMainDoc& document);
 // The source of the n-th function object of the document (counted from 1),
 // or the reason it cannot be one.
-std::optional<ParameterSource> FunctionSource(const CMainDoc& document, int n,
-                                              std::string& error);
+std::optional<ParameterSource> FunctionSource(const CMainDoc& document, int n, std::string& error);
 
 // A pair of limits and whether it applies. A value passes when the check is
 // off or min <= value <= max (a value that is not a number fails).

@@ -27,9 +27,10 @@ FormulaEdit::FormulaEdit(QWidget* parent) : QLineEdit(parent) {
 bool AppendToFormula(QLineEdit* edit, const QString& piece, QWidget* messageParent) {
   const auto grown = AppendFormulaPiece(edit->text().toStdString(), piece.toStdString());
   if (!grown) {
-    QMessageBox::warning(messageParent, QObject::tr("Formula"),
-                         QObject::tr("%1: \"%2\" is not added.")
-                             .arg(QString::fromStdString(FormulaTooLongMessage()), piece.trimmed()));
+    QMessageBox::warning(
+        messageParent, QObject::tr("Formula"),
+        QObject::tr("%1: \"%2\" is not added.")
+            .arg(QString::fromStdString(FormulaTooLongMessage()), piece.trimmed()));
     return false;
   }
   edit->setText(QString::fromStdString(*grown));
@@ -38,8 +39,7 @@ bool AppendToFormula(QLineEdit* edit, const QString& piece, QWidget* messagePare
   return true;
 }
 
-FormulaInsertPanel::FormulaInsertPanel(int columns, QWidget* parent)
-    : QWidget(parent) {
+FormulaInsertPanel::FormulaInsertPanel(int columns, QWidget* parent) : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   auto* grid = new QGridLayout;
@@ -60,7 +60,8 @@ FormulaInsertPanel::FormulaInsertPanel(int columns, QWidget* parent)
   row->addWidget(new QLabel(tr("Functions:"), this));
   functions_ = new QComboBox(this);
   functions_->setObjectName("FunctionList");
-  for (const std::string& entry : FormulaFunctionEntries()) functions_->addItem(QString::fromStdString(entry));
+  for (const std::string& entry : FormulaFunctionEntries())
+    functions_->addItem(QString::fromStdString(entry));
   functions_->setCurrentIndex(0);
   row->addWidget(functions_, 1);
   auto* addButton = new QPushButton(tr("Add"), this);
@@ -73,8 +74,7 @@ FormulaInsertPanel::FormulaInsertPanel(int columns, QWidget* parent)
   layout->addLayout(row);
 }
 
-FormulaPair::FormulaPair(const QString& xLabel, const QString& yLabel, bool yFirst,
-                         QWidget* parent)
+FormulaPair::FormulaPair(const QString& xLabel, const QString& yLabel, bool yFirst, QWidget* parent)
     : QWidget(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -95,8 +95,6 @@ void CFormPageFunc::ShowRange(double uMin, double uMax) {
   uMax_->SetValue(uMax);
 }
 
-
-
 // --- CFormPagePara ---------------------------------------------------------------------
 
 CFormPagePara::CFormPagePara(QWidget* parent) : QWidget(parent) {
@@ -172,7 +170,8 @@ CFormPageLine::CFormPageLine(QWidget* parent) : QWidget(parent) {
   form->addRow(tr("Width, 0.1 mm"), width_);
   layout->addLayout(form);
   name_ = new FormulaNameRow(tr("Formula name (or description):"), this);
-  connect(name_, &FormulaNameRow::FormulaRequested, this, &CFormPageLine::NameFromFormulasRequested);
+  connect(name_, &FormulaNameRow::FormulaRequested, this,
+          &CFormPageLine::NameFromFormulasRequested);
   layout->addWidget(name_);
   visible_ = new QCheckBox(tr("Visible"), this);
   visible_->setObjectName("Visible");

@@ -25,8 +25,12 @@ PropertySheet::PropertySheet(const QString& caption, int helpDialogId, QWidget* 
 }
 
 QPushButton* PropertySheet::OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
-QPushButton* PropertySheet::ApplyButton() const { return buttons_->button(QDialogButtonBox::Apply); }
-QPushButton* PropertySheet::CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
+QPushButton* PropertySheet::ApplyButton() const {
+  return buttons_->button(QDialogButtonBox::Apply);
+}
+QPushButton* PropertySheet::CancelButton() const {
+  return buttons_->button(QDialogButtonBox::Cancel);
+}
 
 void PropertySheet::AddPage(QWidget* page, const QString& title) { tabs_->addTab(page, title); }
 

@@ -109,7 +109,8 @@ CTranPagePara::CTranPagePara(QWidget* parent) : QWidget(parent) {
     connect(edit, &QLineEdit::textEdited, this, [this, at](const QString& text) {
       if (isConstant_[at]) constantTexts_[at] = text.toStdString();
     });
-    paramGrid->addWidget(new QLabel(QString("%1 =").arg(QChar('a' + i)), params), i / 2, (i % 2) * 2);
+    paramGrid->addWidget(new QLabel(QString("%1 =").arg(QChar('a' + i)), params), i / 2,
+                         (i % 2) * 2);
     paramGrid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
   }
   layout->addWidget(params);
@@ -119,7 +120,8 @@ CTranPagePara::CTranPagePara(QWidget* parent) : QWidget(parent) {
   grid->addWidget(new QLabel(tr("Min"), checks), 0, 1);
   grid->addWidget(new QLabel(tr("Max"), checks), 0, 2);
   const char* names[] = {"x", "y", "u", "v"};
-  for (int i = 0; i < 4; ++i) limits_[static_cast<std::size_t>(i)] = AddLimit(grid, i + 1, names[i]);
+  for (int i = 0; i < 4; ++i)
+    limits_[static_cast<std::size_t>(i)] = AddLimit(grid, i + 1, names[i]);
   layout->addWidget(checks);
   layout->addStretch(1);
 }
@@ -210,7 +212,8 @@ CTranPageLine::CTranPageLine(QWidget* parent) : QWidget(parent) {
   form->addRow(tr("Aspect ratio (Y/X)"), aspect_);
   layout->addWidget(group);
   title_ = new FormulaNameRow(tr("Input series title:"), this);
-  connect(title_, &FormulaNameRow::FormulaRequested, this, &CTranPageLine::TitleFromFormulasRequested);
+  connect(title_, &FormulaNameRow::FormulaRequested, this,
+          &CTranPageLine::TitleFromFormulasRequested);
   layout->addWidget(title_);
   visible_ = new QCheckBox(tr("Visible"), this);
   visible_->setObjectName("SeriesVisible");

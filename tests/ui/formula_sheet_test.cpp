@@ -2,6 +2,8 @@
 // lower-casing edits and the insert buttons, "Range of Y", the "Formula"
 // name, Apply and OK, and the way in from a formula function's panel and
 // from the menu. Set TM_GRAB_DIR to keep a picture of every page.
+#include "formula/ui/formula_sheet.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -18,9 +20,8 @@
 #include "app/ui/info_panels.h"
 #include "app/ui/main_frame.h"
 #include "formula/ui/formula_insert.h"
-#include "formula/ui/formula_sheet.h"
-#include "model/main_doc.h"
 #include "modal_helpers.h"
+#include "model/main_doc.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
 #include "widgets/number_field.h"
@@ -41,7 +42,8 @@ class FormulaSheetTest : public QObject {
     QTabWidget* tabs = sheet.Tabs();
     QCOMPARE(sheet.windowTitle(), QString("Build function on formula"));
     QCOMPARE(tabs->count(), 3);
-    QCOMPARE(tabs->tabText(0) + tabs->tabText(1) + tabs->tabText(2), QString("FormulaParametersLine"));
+    QCOMPARE(tabs->tabText(0) + tabs->tabText(1) + tabs->tabText(2),
+             QString("FormulaParametersLine"));
     testing::GrabPages(sheet, *tabs, "formula_sheet");
 
     FormulaPair* formulas = sheet.FuncPage()->Formulas();
@@ -121,7 +123,12 @@ class FormulaSheetTest : public QObject {
     CPlotFunc* f = doc.NewFunction(BuildFormulaParams(curve), range, FunctionStyle{});
     FuncParams line(12, 0.0);
     CPlotFunc* fitted = doc.NewFunction(line, range, FunctionStyle{});
-    CInfoPanels panels(doc, [] { return Rect{0, 0, 500, -400}; }, nullptr);
+    CInfoPanels panels(
+        doc,
+        [] {
+          return Rect{0, 0, 500, -400};
+        },
+        nullptr);
     CFuncInfo& panel = panels.FunctionPanel();
     QVERIFY(panel.Bind(fitted->id, {100, 100}));
     QVERIFY(panel.PropertiesButton()->isHidden());

@@ -3,6 +3,8 @@
 // page shows for them, the "Formula" title, Apply, OK and Cancel, and the
 // ways in: the commands with the view's selection and the panels'
 // "Transform...". Set TM_GRAB_DIR to keep a picture of every page.
+#include "formula/ui/tran_sheet.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -20,9 +22,8 @@
 #include "app/ui/info_panels.h"
 #include "app/ui/main_frame.h"
 #include "formula/ui/formula_insert.h"
-#include "formula/ui/tran_sheet.h"
-#include "model/main_doc.h"
 #include "modal_helpers.h"
+#include "model/main_doc.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
 
@@ -56,7 +57,8 @@ class TranSheetTest : public QObject {
     sheet.show();
     QTabWidget* tabs = sheet.Tabs();
     QCOMPARE(sheet.windowTitle(), QString("Transform selected points to new series"));
-    QCOMPARE(tabs->tabText(0) + tabs->tabText(1) + tabs->tabText(2), QString("FormulaParametersSeries"));
+    QCOMPARE(tabs->tabText(0) + tabs->tabText(1) + tabs->tabText(2),
+             QString("FormulaParametersSeries"));
     testing::GrabPages(sheet, *tabs, "tran_sheet");
 
     // Formula page: the defaults, the sources, the parameter buttons.
@@ -89,7 +91,8 @@ class TranSheetTest : public QObject {
 
     // Series page: the editor's look, the count, the "Formula" title.
     QCOMPARE(sheet.LinePage()->findChild<QLabel*>("PointCount")->text(), QString("4"));
-    QCOMPARE(sheet.LinePage()->findChild<QComboBox*>("SeriesColour")->currentData().toInt(), cmd::kRedPoints);
+    QCOMPARE(sheet.LinePage()->findChild<QComboBox*>("SeriesColour")->currentData().toInt(),
+             cmd::kRedPoints);
     QCOMPARE(sheet.LinePage()->findChild<QComboBox*>("SeriesMarker")->currentData().toInt(),
              cmd::kTrianglePoints);
     QCOMPARE(sheet.LinePage()->findChild<QSpinBox*>("SeriesRadius")->value(), 20);
@@ -126,8 +129,8 @@ class TranSheetTest : public QObject {
     QTemporaryDir dir;
     AppSettings settings(dir.filePath("settings.ini"));
     CMainDoc doc;
-    CPlotDot* series = doc.NewSeriesFromValues(Points(), SeriesStyle{cmd::kBluePoints}, source::kRead,
-                                               std::string("blue"));
+    CPlotDot* series = doc.NewSeriesFromValues(Points(), SeriesStyle{cmd::kBluePoints},
+                                               source::kRead, std::string("blue"));
     CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath());
     QVERIFY(!frame.Action(cmd::kTransformSelected)->isEnabled());
     series->SelectPoint(0);
@@ -157,11 +160,17 @@ class TranSheetTest : public QObject {
     QCOMPARE(doc.Series().back()->source, source::kTransformed);
 
     // The series panel's "Transform..." takes every point of its series.
-    CInfoPanels panels(doc, [] { return Rect{0, 0, 500, -400}; }, nullptr);
+    CInfoPanels panels(
+        doc,
+        [] {
+          return Rect{0, 0, 500, -400};
+        },
+        nullptr);
     QVERIFY(panels.SeriesPanel().Bind(doc.Series().front()->id, {100, 100}));
     count = 0;
     OnNextModal([&](QWidget* w) {
-      if (auto* sheet = qobject_cast<CTranSheet*>(w)) count = static_cast<int>(sheet->Driver().Points().size());
+      if (auto* sheet = qobject_cast<CTranSheet*>(w))
+        count = static_cast<int>(sheet->Driver().Points().size());
     });
     Click(panels.SeriesPanel(), "Transform...");
     QCOMPARE(count, 4);

@@ -1,9 +1,10 @@
 // The sheet "Build function on formula" on a real document: a new function
 // over the X axis, the check of the texts, editing a function with its exact
 // range, Apply replacing the function it built, and one undo step.
+#include "formula/driver/formula_sheet_driver.h"
+
 #include <gtest/gtest.h>
 
-#include "formula/driver/formula_sheet_driver.h"
 #include "formula/formula_edit.h"
 #include "model/main_doc.h"
 #include "model/plot_objects.h"

@@ -1,13 +1,14 @@
 // The transformation of points on a real document: the defaults, the
 // parameter sources, the limits, failing points, the replacement of the
 // previous Apply's series, undo, the commands' gathering and bad input.
+#include "formula/driver/transform_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "app/command_table.h"
-#include "formula/driver/transform_driver.h"
 #include "model/main_doc.h"
 #include "model/plot_objects.h"
 
@@ -103,7 +104,7 @@ TEST_F(Transform, MeanXCoversThePointsInsideTheULimits) {
 }
 
 TEST_F(Transform, FunctionParametersAreEvaluatedAlongTheirDirection) {
-  const std::uint32_t ofX = AddFunction(Line(1, 2, 0))->id;  // 1 + 2x
+  const std::uint32_t ofX = AddFunction(Line(1, 2, 0))->id;    // 1 + 2x
   const std::uint32_t ofY = AddFunction(Line(0, 0.5, 1))->id;  // x = 0.5 y
   const std::vector<ParameterSource> sources = ParameterSources(doc_);
   ASSERT_EQ(sources.size(), 5u);
@@ -177,8 +178,8 @@ TEST_F(Transform, SeriesPageLookAndAspectClamps) {
     const char* text;
     double aspect;
   };
-  for (const Case c : {Case{"25", 10.0}, Case{"0", 0.1}, Case{"abc", 0.1}, Case{"2.5x", 2.5},
-                       Case{"nan", 0.1}}) {
+  for (const Case c :
+       {Case{"25", 10.0}, Case{"0", 0.1}, Case{"abc", 0.1}, Case{"2.5x", 2.5}, Case{"nan", 0.1}}) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(TransformAspect(c.text), c.aspect);
   }
@@ -198,8 +199,8 @@ TEST_F(Transform, SeriesPageLookAndAspectClamps) {
 }
 
 TEST_F(Transform, CommandsGatherBySelectionAndColour) {
-  CPlotDot* red = doc_.NewSeriesFromValues(Points(), SeriesStyle{cmd::kRedPoints}, source::kRead,
-                                           std::nullopt);
+  CPlotDot* red =
+      doc_.NewSeriesFromValues(Points(), SeriesStyle{cmd::kRedPoints}, source::kRead, std::nullopt);
   red->SelectPoint(1);
   red->SelectPoint(3);
   // 32797 takes the editor's colour only: blue finds nothing.
@@ -227,13 +228,26 @@ TEST_F(Transform, BadInputGivesAMessageAndBuildsNothing) {
        check + "Formula longer than 255 characters in X(u)"},
       {"fails at every point", [](TransformDriver& d) { d.fields.yText = "u/(v-v)"; },
        check + "Division by Zero in Y(u)"},
-      {"syntax in both", [](TransformDriver& d) { d.fields.xText = "sin("; d.fields.yText = "q"; },
+      {"syntax in both",
+       [](TransformDriver& d) {
+         d.fields.xText = "sin(";
+         d.fields.yText = "q";
+       },
        check + "Brackets disballance in X(u)\nBad symbol 'q' in expression in Y(u)"},
-      {"NaN u limits", [nan](TransformDriver& d) { d.fields.u = {true, nan, 5}; },
+      {"NaN u limits",
+       [nan](TransformDriver& d) {
+         d.fields.u = {true, nan, 5};
+       },
        "There are no points to calculate."},
-      {"no point inside v", [](TransformDriver& d) { d.fields.v = {true, 50, 60}; },
+      {"no point inside v",
+       [](TransformDriver& d) {
+         d.fields.v = {true, 50, 60};
+       },
        "There are no points to calculate."},
-      {"NaN x limits", [nan](TransformDriver& d) { d.fields.x = {true, 0, nan}; },
+      {"NaN x limits",
+       [nan](TransformDriver& d) {
+         d.fields.x = {true, 0, nan};
+       },
        kMsgNothingTransformed},
   };
   for (const Case& c : cases) {
