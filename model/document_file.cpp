@@ -111,6 +111,30 @@ FileResult LoadDocumentFile(const std::string& path, DocumentData& out) {
   }
 }
 
+FileResult LoadDocumentBytes(std::span<const std::uint8_t> bytes, DocumentData& out) {
+  try {
+    MemorySource source(bytes);
+    DocumentData doc;
+    const ReadReport report = ReadDocument(source, doc);
+    out = std::move(doc);
+    FileResult r;
+    r.ok = true;
+    r.version = report.version;
+    r.notes = report.notes;
+    return r;
+  } catch (const ArchiveError& e) {
+    return Failure(e.UserMessage());
+  } catch (const std::bad_alloc&) {
+    return Failure(kMsgFailedToOpen);
+  }
+}
+
+std::vector<std::uint8_t> DocumentBytes(const DocumentData& doc) {
+  MemorySink sink;
+  WriteDocument(sink, doc);
+  return sink.Bytes();
+}
+
 FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, SaveSync sync) {
   const bool toDisk = sync == SaveSync::ToDisk;
   const std::string target = ResolveTarget(path);

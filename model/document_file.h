@@ -2,6 +2,8 @@
 // destroys the previous file, and the plain writes of undo snapshots.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,14 @@ struct FileResult {
 // Reads the document at `path`. On success `out` receives it; on failure
 // `out` is left as it was and the message tells why.
 FileResult LoadDocumentFile(const std::string& path, DocumentData& out);
+
+// Reads a document from the bytes of an archive (a plot kept inside a
+// container's file). On failure `out` is left as it was and the message
+// tells why ("Unexpected file format." for truncated or malformed bytes).
+FileResult LoadDocumentBytes(std::span<const std::uint8_t> bytes, DocumentData& out);
+
+// The archive bytes of a document, as a file would hold them.
+std::vector<std::uint8_t> DocumentBytes(const DocumentData& doc);
 
 // Whether a save waits until the new file is on the disk before it replaces
 // the old one (so that not even a power failure can leave an empty file), or

@@ -131,6 +131,22 @@ FileResult CMainDoc::Open(const std::string& path) {
   return result;
 }
 
+FileResult CMainDoc::OpenArchive(std::span<const std::uint8_t> bytes) {
+  DocumentData loaded;
+  FileResult result = LoadDocumentBytes(bytes, loaded);
+  DeleteContents();
+  data_ = result.ok ? std::move(loaded) : DocumentData();
+  fileVersion_ = result.ok ? result.version : kArchiveVersion;
+  Reset();
+  SetModified(false);
+  return result;
+}
+
+std::vector<std::uint8_t> CMainDoc::SaveArchive() {
+  PurgeEmpty();
+  return DocumentBytes(data_);
+}
+
 FileResult CMainDoc::Save(const std::string& path) {
   PurgeEmpty();
   FileResult result = SaveDocumentFile(path, data_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,10 @@ class CMainDoc {
   // Purges empty objects and saves without ever destroying the previous
   // file; not modified afterwards when it succeeds.
   FileResult Save(const std::string& path);
+  // Open and Save for a plot kept inside a container's file: the same
+  // archive as a file, as bytes.
+  FileResult OpenArchive(std::span<const std::uint8_t> bytes);
+  std::vector<std::uint8_t> SaveArchive();
   // Deletes all objects of the four lists and forgets the current ones.
   void DeleteContents();
 

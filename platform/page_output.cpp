@@ -1,5 +1,6 @@
 #include "platform/page_output.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
@@ -94,6 +95,35 @@ QString RenderPageFile(DocumentData& document, const QString& path, int dpi, Dis
     return QFileInfo(path).size() > 0 ? QString() : QStringLiteral("cannot write ") + path;
   }
   return QStringLiteral("unknown picture type '") + suffix + "' (use .png, .svg or .pdf)";
+}
+
+QByteArray RenderPlotSvg(DocumentData& document, QSize size, DistributionPicture* distribution) {
+  constexpr int kDpi = 96;
+  constexpr int kLargest = 20000;
+  const Rect page = PageRectOf(document);
+  const QSizeF natural(std::max(1, page.Width()) * kDpi / 100.0,
+                       std::max(1, page.Height()) * kDpi / 100.0);
+  if (size.width() <= 0 || size.height() <= 0)
+    size = QSize(static_cast<int>(std::ceil(natural.width())),
+                 static_cast<int>(std::ceil(natural.height())));
+  size = size.boundedTo(QSize(kLargest, kLargest));
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  QSvgGenerator svg;
+  svg.setOutputDevice(&buffer);
+  svg.setResolution(kDpi);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setTitle(QString::fromStdString(document.title));
+  {
+    QPainter painter(&svg);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    // The page at 96 dpi, stretched onto the size asked for: lines of one
+    // pixel stay one pixel wide.
+    painter.scale(size.width() / natural.width(), size.height() / natural.height());
+    Paint(document, painter, kDpi, kDpi, distribution);
+  }
+  return buffer.data();
 }
 
 void PrintPage(DocumentData& document, QPrinter& printer, DistributionPicture* distribution) {

@@ -3,6 +3,7 @@
 // device's resolution and at the page's true size.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -29,6 +30,13 @@ QImage RenderPageImage(DocumentData& document, int dpi, DistributionPicture* dis
 // success, otherwise the reason.
 QString RenderPageFile(DocumentData& document, const QString& path, int dpi,
                        DistributionPicture* distribution = nullptr);
+// The picture a container shows of the plot: an SVG document of `size`
+// pixels into which the page is drawn as for printing, stretched in each
+// direction to fill it (the container chooses the proportions). An empty or
+// invalid size gives the page's own size at 96 dpi; sides are kept within
+// 1 .. 20000.
+QByteArray RenderPlotSvg(DocumentData& document, QSize size,
+                         DistributionPicture* distribution = nullptr);
 // Prints the page on the printer (one page, at its true size).
 void PrintPage(DocumentData& document, QPrinter& printer, DistributionPicture* distribution = nullptr);
 

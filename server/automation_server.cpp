@@ -7,12 +7,14 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "automation/document_dispatch.h"
 #include "model/main_doc.h"
 #include "platform/client/bus_protocol.h"
 #include "server/client_registry.h"
 #include "server/document_object.h"
+#include "server/item_object.h"
 #include "server/server_host.h"
 
 namespace tracemont {
@@ -49,6 +51,15 @@ int RunAutomationServer(CMainDoc& doc, const QString& programFolder, const Serve
   ServerHost host(doc, programFolder, [&clients] { return clients.Count() > 0; });
   DocumentDispatch dispatch(doc, host);
   DocumentObject object(dispatch, clients);
+  // For a container: the item interface on the same object, its callers
+  // counted with the automation clients, and a window that belongs to the
+  // container when the plot is opened.
+  std::unique_ptr<ItemObject> item;
+  if (options.embedding) {
+    item = std::make_unique<ItemObject>(doc, host, connection);
+    object.AddInterface(*item);
+    host.SetWindowRole(FrameRole::Opened);
+  }
   // Calls wait while the user is inside a dialog, a menu or a mouse drag of
   // a window a client showed: those hold objects a call could delete.
   object.SetBusy([] {

@@ -92,14 +92,32 @@ constexpr char kIntrospection[] = R"xml(<interface name="org.velmora.Tracemont.D
 )xml";
 
 QString DocumentObject::introspect(const QString&) const {
-  return QString::fromLatin1(kIntrospection);
+  QString xml = QString::fromLatin1(kIntrospection);
+  for (const BusInterface* other : others_) xml += other->Introspection();
+  return xml;
+}
+
+BusInterface* DocumentObject::OtherFor(const QDBusMessage& message) const {
+  const QString interface = message.interface();
+  for (BusInterface* other : others_) {
+    if (interface.isEmpty() ? other->Knows(message.member()) : interface == other->Name())
+      return other;
+  }
+  return nullptr;
 }
 
 bool DocumentObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
   if (message.type() != QDBusMessage::MethodCallMessage) return false;
-  if (!message.interface().isEmpty() &&
+  BusInterface* other = OtherFor(message);
+  if (other == nullptr && !message.interface().isEmpty() &&
       message.interface() != QLatin1String(bus::kDocumentInterface))
     return false;
+  // What only reads is safe while a dialog holds objects: a container
+  // asking for the picture is not kept waiting.
+  if (other != nullptr && other->ReadsOnly(message.member())) {
+    Handle(message, connection);
+    return true;
+  }
   if (!waiting_.empty() || (busy_ && busy_())) {
     waiting_.emplace_back(message, connection);
     retry_.start();
@@ -122,7 +140,10 @@ void DocumentObject::Handle(const QDBusMessage& message, const QDBusConnection& 
   const QString member = message.member();
   const QString sender = message.service();
   QDBusMessage reply;
-  if (member == QLatin1String(bus::kInvoke)) {
+  if (BusInterface* other = OtherFor(message)) {
+    clients_.Touch(sender);
+    reply = other->Handle(message);
+  } else if (member == QLatin1String(bus::kInvoke)) {
     clients_.Touch(sender);
     reply = Invoke(message);
   } else if (member == QLatin1String(bus::kGetIDsOfNames)) {

@@ -10,11 +10,29 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace tracemont {
 
 class ClientRegistry;
 class DocumentDispatch;
+
+// Another interface offered on the document's object path (the document
+// server's item interface). Its callers are clients like the document's,
+// and its calls wait with the document's while the user is busy, except
+// those that only read.
+class BusInterface {
+ public:
+  virtual ~BusInterface() = default;
+  virtual QString Name() const = 0;
+  // The <interface> element of the introspection.
+  virtual QString Introspection() const = 0;
+  virtual bool Knows(const QString& member) const = 0;
+  // Answered at once even while the user is busy: it changes nothing.
+  virtual bool ReadsOnly(const QString& member) const = 0;
+  // The reply to a call of one of its members.
+  virtual QDBusMessage Handle(const QDBusMessage& call) = 0;
+};
 
 class DocumentObject : public QDBusVirtualObject {
   Q_OBJECT
@@ -27,12 +45,18 @@ class DocumentObject : public QDBusVirtualObject {
   // holds objects of the document) calls wait, in order, and are answered
   // once it is over.
   void SetBusy(std::function<bool()> busy) { busy_ = std::move(busy); }
+  // Serves `other` on the same path too (not owned; it must outlive the
+  // object). A call without an interface name goes to the interface that
+  // knows its member, the document's first.
+  void AddInterface(BusInterface& other) { others_.push_back(&other); }
 
   QString introspect(const QString& path) const override;
   bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
 
  private:
   void Handle(const QDBusMessage& message, const QDBusConnection& connection);
+  // The other interface a call is for, or null for the document's.
+  BusInterface* OtherFor(const QDBusMessage& message) const;
   void RunWaiting();
   QDBusMessage GetIDsOfNames(const QDBusMessage& message) const;
   QDBusMessage Invoke(const QDBusMessage& message);
@@ -41,6 +65,7 @@ class DocumentObject : public QDBusVirtualObject {
   DocumentDispatch& dispatch_;
   ClientRegistry& clients_;
   std::function<bool()> busy_;
+  std::vector<BusInterface*> others_;
   std::deque<std::pair<QDBusMessage, QDBusConnection>> waiting_;
   QTimer retry_;
 };

@@ -44,12 +44,17 @@
 #include "platform/app_settings.h"
 #include "platform/border_window.h"
 #include "platform/page_output.h"
+#include "platform/plot_clipboard.h"
 #include "widgets/help_system.h"
 
 namespace tracemont {
 namespace {
 
 const QString kDocumentFilter = QStringLiteral("Tracemont documents (*.tmr);;All files (*)");
+
+// "&Refresh" of the file menu of an opened embedded plot (the container's
+// update) has the id of the view's repaint.
+constexpr int kUpdateContainer = cmd::kRefresh;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -69,17 +74,25 @@ int CommandOfMode(int mode) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString programFolder, QWidget* parent)
-    : QMainWindow(parent), document_(document), settings_(settings), programFolder_(std::move(programFolder)) {
+CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString programFolder, QWidget* parent,
+                       FrameRole role)
+    : QMainWindow(parent),
+      document_(document),
+      settings_(settings),
+      role_(role),
+      programFolder_(std::move(programFolder)) {
   setObjectName("MainFrame");
   setWindowIcon(CommandIcon(cmd::kApproximation));
   help_ = std::make_unique<HelpSystem>(programFolder_, this);
   CreateActions();
   view_ = new CMainView(document_, this);
+  view_->SetInPlaceActive(role_ == FrameRole::InPlace);
   setCentralWidget(view_);
   CreateMenus();
   CreateToolBars();
   CreateStatusBar();
+  // In place the container's status bar is the one the user looks at.
+  if (role_ == FrameRole::InPlace) statusBar()->hide();
   document_.AddObserver(*this);
 
   connect(view_, &CMainView::PositionText, positionPane_, &QLabel::setText);
@@ -107,7 +120,8 @@ CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString progra
   connect(plotBar_, &CPlotBar::ShapeChanged, this, [this] { view_->Canvas().DrawingStyleChanged(); });
   connect(plotBar_, &CPlotBar::SizeChanged, this, [this] { view_->Canvas().DrawingStyleChanged(); });
   connect(view_, &CMainView::FilesDropped, this, [this](const QStringList& paths) {
-    if (!paths.isEmpty() && MaybeSave()) OpenFile(paths.first());
+    // An embedded plot is the container's: a dropped file does not replace it.
+    if (role_ == FrameRole::Standalone && !paths.isEmpty() && MaybeSave()) OpenFile(paths.first());
   });
   connect(listBar_, &CListBar::CommandRequested, this, [this](int id) { Dispatch(id); });
   if (QGuiApplication::clipboard())
@@ -163,16 +177,21 @@ void CMainFrame::CreateActions() {
 }
 
 void CMainFrame::CreateMenus() {
-  QMenu* file = menuBar()->addMenu(tr("&File"));
-  for (const int id : {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, cmd::kFileSaveAs}) file->addAction(Action(id));
-  file->addSeparator();
-  file->addAction(Action(cmd::kSavePointsAs));
-  file->addSeparator();
-  for (const int id : {cmd::kPageSetup, cmd::kPrintPreview, cmd::kFilePrint}) file->addAction(Action(id));
-  file->addSeparator();
-  recentMenu_ = file->addMenu(tr("Recent &Files"));
-  file->addSeparator();
-  file->addAction(Action(cmd::kAppExit));
+  recentMenu_ = new QMenu(tr("Recent &Files"), this);
+  if (role_ == FrameRole::Standalone) {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    for (const int id : {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, cmd::kFileSaveAs}) file->addAction(Action(id));
+    file->addSeparator();
+    file->addAction(Action(cmd::kSavePointsAs));
+    file->addSeparator();
+    for (const int id : {cmd::kPageSetup, cmd::kPrintPreview, cmd::kFilePrint}) file->addAction(Action(id));
+    file->addSeparator();
+    file->addMenu(recentMenu_);
+    file->addSeparator();
+    file->addAction(Action(cmd::kAppExit));
+  } else if (role_ == FrameRole::Opened) {
+    CreateContainerFileMenu();
+  }
   RebuildRecentMenu();
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
@@ -225,7 +244,7 @@ void CMainFrame::CreateMenus() {
   QMenu* bars = view->addMenu(tr("&Toolbars"));
   for (const int id : {cmd::kStandardBar, cmd::kPointsBar, cmd::kEditorBar, cmd::kObjectsBar})
     bars->addAction(Action(id));
-  view->addAction(Action(cmd::kRefresh));
+  if (role_ != FrameRole::Opened) view->addAction(Action(cmd::kRefresh));
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   for (const int id : {cmd::kHelpTopics, cmd::kContextHelp}) help->addAction(Action(id));
@@ -233,16 +252,59 @@ void CMainFrame::CreateMenus() {
   help->addAction(Action(cmd::kAbout));
 }
 
+void CMainFrame::CreateContainerFileMenu() {
+  // The file menu of a plot a container opened: "&Refresh" shares its id
+  // with the view's repaint, which this menu therefore leaves out.
+  struct Entry {
+    int id;
+    const char* text;
+    const char* status;
+  };
+  const Entry entries[] = {
+      {kUpdateContainer, "&Refresh\tCtrl+S", "Update the container to show any changes\nUpdate"},
+      {cmd::kFileSaveAs, "Save As...", nullptr},
+      {0, nullptr, nullptr},
+      {cmd::kFilePrint, "&Print...\tCtrl+P", nullptr},
+      {cmd::kPrintPreview, "Preview...", nullptr},
+      {cmd::kPageSetup, "Print Setup...", nullptr},
+      {0, nullptr, nullptr},
+      {cmd::kAppExit, "&Exit\tCtrl+X", nullptr},
+  };
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  for (const Entry& e : entries) {
+    if (e.text == nullptr) {
+      file->addSeparator();
+      continue;
+    }
+    const QString text = QString::fromLatin1(e.text);
+    QAction* action = file->addAction(text.section('\t', 0, 0));
+    action->setShortcut(QKeySequence(text.section('\t', 1, 1)));
+    if (e.status != nullptr) {
+      action->setStatusTip(QString::fromLatin1(e.status).section('\n', 0, 0));
+      action->setToolTip(QString::fromLatin1(e.status).section('\n', 1, 1));
+    } else if (const QAction* same = Action(e.id)) {
+      action->setStatusTip(same->statusTip());
+    }
+    const int id = e.id;
+    if (id == kUpdateContainer)
+      connect(action, &QAction::triggered, this, [this] { emit ContainerUpdateRequested(); });
+    else
+      connect(action, &QAction::triggered, this, [this, id] { Dispatch(id); });
+  }
+}
+
 void CMainFrame::CreateToolBars() {
   standardBar_ = addToolBar(tr("Standart toolbar"));
   standardBar_->setObjectName("StandardBar");
-  for (const int id : {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave}) standardBar_->addAction(Action(id));
-  // The arrow beside "Open" lists the recent files.
-  if (auto* open = qobject_cast<QToolButton*>(standardBar_->widgetForAction(Action(cmd::kFileOpen)))) {
-    open->setMenu(recentMenu_);
-    open->setPopupMode(QToolButton::MenuButtonPopup);
+  if (role_ == FrameRole::Standalone) {
+    for (const int id : {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave}) standardBar_->addAction(Action(id));
+    // The arrow beside "Open" lists the recent files.
+    if (auto* open = qobject_cast<QToolButton*>(standardBar_->widgetForAction(Action(cmd::kFileOpen)))) {
+      open->setMenu(recentMenu_);
+      open->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    standardBar_->addSeparator();
   }
-  standardBar_->addSeparator();
   for (const int id : {cmd::kUndo, cmd::kRedo}) standardBar_->addAction(Action(id));
   standardBar_->addSeparator();
   for (const int id : {cmd::kCopyPlot, cmd::kFilePrint, cmd::kPrintPreview}) standardBar_->addAction(Action(id));
@@ -251,8 +313,15 @@ void CMainFrame::CreateToolBars() {
   standardBar_->addSeparator();
   standardBar_->addAction(Action(cmd::kContextHelp));
 
-  pointsBar_ = addToolBar(tr("Points toolbar"));
-  pointsBar_->setObjectName("PointsBar");
+  // In place one tool bar carries both groups, beside the editor and
+  // objects bars.
+  if (role_ == FrameRole::InPlace) {
+    standardBar_->addSeparator();
+    pointsBar_ = standardBar_;
+  } else {
+    pointsBar_ = addToolBar(tr("Points toolbar"));
+    pointsBar_->setObjectName("PointsBar");
+  }
   for (const int id : {cmd::kAddFromFile, cmd::kAddFromTable, cmd::kPastePoints}) pointsBar_->addAction(Action(id));
   pointsBar_->addSeparator();
   for (const int id : {cmd::kApproximation, cmd::kFormula, cmd::kTransformSelected, cmd::kCorrelation})
@@ -288,7 +357,10 @@ void CMainFrame::CreateToolBars() {
     connect(action, &QAction::toggled, bar, &QWidget::setVisible);
   };
   bindToggle(cmd::kStandardBar, standardBar_);
-  bindToggle(cmd::kPointsBar, pointsBar_);
+  if (pointsBar_ != standardBar_)
+    bindToggle(cmd::kPointsBar, pointsBar_);
+  else
+    Action(cmd::kPointsBar)->setVisible(false);
   bindToggle(cmd::kEditorBar, plotBar_);
   bindToggle(cmd::kObjectsBar, listBar_);
   connect(listBar_, &QDockWidget::visibilityChanged, Action(cmd::kObjectsBar), &QAction::setChecked);
@@ -350,6 +422,10 @@ void CMainFrame::RebuildRecentMenu() {
 }
 
 void CMainFrame::UpdateTitle() {
+  if (role_ == FrameRole::Opened) {
+    setWindowTitle(tr("Plot in a container - Tracemont"));
+    return;
+  }
   const QString name = path_.isEmpty() ? tr("Untitled") : QFileInfo(path_).fileName();
   setWindowTitle(QStringLiteral("%1[*] - Tracemont").arg(name));
   setWindowModified(document_.IsModified());
@@ -525,7 +601,7 @@ void CMainFrame::ShowMessage(const QString& text, bool error) {
 }
 
 bool CMainFrame::MaybeSave() {
-  if (!document_.ShouldAskToSave()) return true;
+  if (role_ != FrameRole::Standalone || !document_.ShouldAskToSave()) return true;
   const QString name = path_.isEmpty() ? tr("Untitled") : QFileInfo(path_).fileName();
   const auto answer = QMessageBox::question(this, tr("Tracemont"), tr("Save changes to %1?").arg(name),
                                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -561,6 +637,11 @@ bool CMainFrame::OpenFile(const QString& path, bool reportFailure) {
   }
   RememberPath(path);
   return true;
+}
+
+void CMainFrame::AdoptPath(const QString& path) {
+  path_ = QFileInfo(path).absoluteFilePath();
+  UpdateTitle();
 }
 
 void CMainFrame::RememberPath(const QString& path) {
@@ -606,9 +687,9 @@ void CMainFrame::PrintPreview() {
 
 void CMainFrame::CopyPlot() {
   const int dpi = std::max(96, view_->PixelsPerInchX());
-  auto* data = new QMimeData;
-  data->setImageData(RenderPageImage(document_.Data(), dpi, &view_->Distribution()));
-  QApplication::clipboard()->setMimeData(data);
+  // A container that links to the file shows what it holds once saved.
+  QApplication::clipboard()->setMimeData(
+      PlotMimeData(document_.Data(), path_, dpi, &view_->Distribution()).release());
   statusBar()->showMessage(tr("The plot is on the clipboard"), 3000);
 }
 
@@ -717,6 +798,11 @@ void CMainFrame::ShowWithSavedPlacement() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (!MaybeSave()) {
     event->ignore();
+    return;
+  }
+  // An in-place frame has the place the container gives it.
+  if (role_ == FrameRole::InPlace) {
+    event->accept();
     return;
   }
   WindowPlacement p;

@@ -29,6 +29,20 @@ class CMainDoc;
 class CMainView;
 class CPlotBar;
 
+// Where the frame shows the document.
+enum class FrameRole {
+  // The program's own window on its own file.
+  Standalone,
+  // A plot embedded in a container, opened for editing in a window of its
+  // own: the file menu sends the plot back to the container ("&Refresh")
+  // instead of saving it, and closing never asks to save.
+  Opened,
+  // A plot edited in place inside a container's window: no file menu and no
+  // status bar (the container has its own), one tool bar for the edit and
+  // display commands beside the editor and objects bars.
+  InPlace,
+};
+
 class CMainFrame : public QMainWindow, public DocObserver {
   Q_OBJECT
 
@@ -36,7 +50,7 @@ class CMainFrame : public QMainWindow, public DocObserver {
   // The document and settings must outlive the frame. `programFolder` holds
   // the data folders (StrRes, HTML, Appr).
   CMainFrame(CMainDoc& document, AppSettings& settings, QString programFolder,
-             QWidget* parent = nullptr);
+             QWidget* parent = nullptr, FrameRole role = FrameRole::Standalone);
   ~CMainFrame() override;
 
   // Opens a document, reporting failures in a message box unless told not
@@ -52,6 +66,14 @@ class CMainFrame : public QMainWindow, public DocObserver {
   CListBar* ListBar() const { return listBar_; }
   // Shows the window where it was last closed (or as the system places it).
   void ShowWithSavedPlacement();
+  FrameRole Role() const { return role_; }
+  // The document's file is `path` (a linked plot opened by a container):
+  // the title and Save follow, the recent files do not.
+  void AdoptPath(const QString& path);
+  // Saves when the user wants to; false when the user cancelled. Embedded
+  // plots (Opened, InPlace) belong to their container and never ask.
+  bool MaybeSave();
+
 
   // DocObserver
   void ModifiedChanged(bool modified) override;
@@ -59,12 +81,18 @@ class CMainFrame : public QMainWindow, public DocObserver {
   void SelectedAreasCounted(int count) override;
   void DocumentChanged() override;
 
+ signals:
+  // "&Refresh" of an opened embedded plot: send the plot to the container now.
+  void ContainerUpdateRequested();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateActions();
   void CreateMenus();
+  // The file menu of an opened embedded plot.
+  void CreateContainerFileMenu();
   void CreateToolBars();
   void CreateStatusBar();
   void CreateLockPanes();
@@ -77,8 +105,6 @@ class CMainFrame : public QMainWindow, public DocObserver {
   // border window, 32818 traces it); the new series' panel follows.
   void Digitize(int id);
 
-  // Saves when the user wants to; false when the user cancelled.
-  bool MaybeSave();
   bool SaveTo(const QString& path);
   // The document's file is now `path`: title and recent files follow.
   void RememberPath(const QString& path);
@@ -101,6 +127,7 @@ class CMainFrame : public QMainWindow, public DocObserver {
 
   CMainDoc& document_;
   AppSettings& settings_;
+  FrameRole role_;
   QString programFolder_;
   QString path_;
   std::map<int, QAction*> actions_;

@@ -124,6 +124,7 @@ void CMainView::paintEvent(QPaintEvent* event) {
   PagePaintOptions options;
   options.forPrinter = false;
   options.showGrid = showGrid_;
+  options.inPlaceActive = inPlaceActive_;
   options.currentId = currentId_;
   options.visibleArea = VisiblePlotArea();
   options.background = BackgroundPicture::Instance().For(document_.Data().editor);

@@ -32,6 +32,9 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   // Page grid of the view (command "Grid"); screen only.
   bool GridShown() const { return showGrid_; }
   void SetGridShown(bool on);
+  // Edited in place inside a container: function curves are drawn without
+  // anti-aliasing, as in the container's own picture.
+  void SetInPlaceActive(bool on) { inPlaceActive_ = on; }
   // The object the user works on, painted on top of its kind.
   void SetCurrentObjectId(std::uint32_t id);
 
@@ -123,6 +126,7 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
 
   CMainDoc& document_;
   bool showGrid_ = false;
+  bool inPlaceActive_ = false;
   std::uint32_t currentId_ = 0;
   std::function<DrawingSettings()> settingsSource_;
   std::function<bool(int)> commandAvailable_;

@@ -90,6 +90,36 @@ TEST(DocumentFiles, AFailedOpenLeavesAnEmptyDocumentAndSaysWhy) {
   }
 }
 
+// A plot kept inside a container's file: the bytes are exactly the file's,
+// and bytes that cannot be read leave an empty document and a message.
+TEST(DocumentFiles, ArchiveBytesAreTheFileAndBadBytesAreRefused) {
+  ScratchDir dir;
+  CMainDoc doc;
+  doc.NewSeries({10, 10}, {}, source::kDropped, std::string("kept"), true);
+  doc.NewSeries({10, 10}, {}, source::kDropped, std::string("empty"), false);
+  const std::vector<std::uint8_t> bytes = doc.SaveArchive();
+  EXPECT_EQ(doc.Series().size(), 1u);  // purged as for a file
+  ASSERT_TRUE(doc.Save(dir.Path("plot.tmr")).ok);
+  EXPECT_EQ(bytes, ReadFileBytes(dir.Path("plot.tmr")));
+
+  CMainDoc other;
+  ASSERT_TRUE(other.OpenArchive(bytes).ok);
+  ASSERT_EQ(other.Series().size(), 1u);
+  EXPECT_EQ(other.Series()[0]->name, "kept");
+  EXPECT_FALSE(other.IsModified());
+
+  Bytes newer = bytes;
+  newer[2] = 2;  // version 2.10
+  const Bytes cases[] = {{}, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3)),
+                         newer, Bytes(64, 0xFF)};
+  for (const Bytes& bad : cases) {
+    const FileResult r = other.OpenArchive(bad);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_TRUE(other.Series().empty());
+  }
+}
+
 TEST(DocumentFiles, ASaveThatFailsHalfWayKeepsThePreviousFile) {
   ScratchDir dir;
   const std::string path = dir.Path("plot.tmr");
