@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 
 #include "platform/client/typed_value.h"
@@ -15,6 +16,26 @@ CallResult Failure(const QString& name, const QString& message) {
   CallResult r;
   r.errorName = name;
   r.errorMessage = message;
+  return r;
+}
+
+// A call's reply as a result.
+CallResult ResultOf(const QDBusMessage& reply) {
+  if (reply.type() == QDBusMessage::ErrorMessage)
+    return Failure(reply.errorName(), reply.errorMessage());
+  const QList<QVariant> parts = reply.arguments();
+  if (reply.signature() != QLatin1String("(qv)a(qv)") || parts.size() != 2)
+    return Failure(QLatin1String(kBadReply),
+                   QStringLiteral("unexpected reply of signature %1").arg(reply.signature()));
+  QString error;
+  std::optional<Variant> value = PairFromWire(parts[0].value<QDBusArgument>(), &error);
+  if (!value) return Failure(QLatin1String(kBadReply), QStringLiteral("result: %1").arg(error));
+  std::optional<std::vector<Variant>> outs = ListFromWire(parts[1].value<QDBusArgument>(), &error);
+  if (!outs) return Failure(QLatin1String(kBadReply), QStringLiteral("outputs: %1").arg(error));
+  CallResult r;
+  r.ok = true;
+  r.value = std::move(*value);
+  r.outs = std::move(*outs);
   return r;
 }
 
@@ -53,26 +74,25 @@ std::optional<int> DispatchProxy::GetIDsOfNames(const QString& name, QString* er
   return reply.value();
 }
 
-CallResult DispatchProxy::Invoke(int dispid, std::uint16_t kind, const std::vector<Variant>& args) {
+QDBusMessage DispatchProxy::InvokeMessage(int dispid, std::uint16_t kind,
+                                          const std::vector<Variant>& args) const {
   QDBusMessage call = Message(bus::kInvoke);
   call << dispid << QVariant::fromValue<quint16>(kind) << QVariant::fromValue(ToWire(args));
-  const QDBusMessage reply = bus_.call(call, callMode_, timeoutMs_);
-  if (reply.type() == QDBusMessage::ErrorMessage)
-    return Failure(reply.errorName(), reply.errorMessage());
-  const QList<QVariant> parts = reply.arguments();
-  if (reply.signature() != QLatin1String("(qv)a(qv)") || parts.size() != 2)
-    return Failure(QLatin1String(kBadReply),
-                   QStringLiteral("unexpected reply of signature %1").arg(reply.signature()));
-  QString error;
-  std::optional<Variant> value = PairFromWire(parts[0].value<QDBusArgument>(), &error);
-  if (!value) return Failure(QLatin1String(kBadReply), QStringLiteral("result: %1").arg(error));
-  std::optional<std::vector<Variant>> outs = ListFromWire(parts[1].value<QDBusArgument>(), &error);
-  if (!outs) return Failure(QLatin1String(kBadReply), QStringLiteral("outputs: %1").arg(error));
-  CallResult r;
-  r.ok = true;
-  r.value = std::move(*value);
-  r.outs = std::move(*outs);
-  return r;
+  return call;
+}
+
+CallResult DispatchProxy::Invoke(int dispid, std::uint16_t kind, const std::vector<Variant>& args) {
+  return ResultOf(bus_.call(InvokeMessage(dispid, kind, args), callMode_, timeoutMs_));
+}
+
+void DispatchProxy::InvokeLater(int dispid, std::uint16_t kind, const std::vector<Variant>& args,
+                                QObject* context, std::function<void(CallResult)> done) {
+  auto* watcher =
+      new QDBusPendingCallWatcher(bus_.asyncCall(InvokeMessage(dispid, kind, args), timeoutMs_));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                   [watcher, done = std::move(done)] { done(ResultOf(watcher->reply())); });
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   &QObject::deleteLater);
 }
 
 CallResult DispatchProxy::Invoke(const QString& name, std::uint16_t kind,

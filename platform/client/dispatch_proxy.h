@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,6 +77,10 @@ class DispatchProxy {
   CallResult Put(const QString& name, const Variant& value) {
     return Invoke(name, invoke::kPropertyPut, {value});
   }
+  // The same without waiting: `done` is called from the event loop with the
+  // result, unless `context` is gone by then.
+  void InvokeLater(int dispid, std::uint16_t kind, const std::vector<Variant>& args, QObject* context,
+                   std::function<void(CallResult)> done);
   // Every member with its kinds and declared types.
   std::optional<std::vector<RemoteMember>> TypeInfo(QString* error = nullptr);
 
@@ -93,6 +98,7 @@ class DispatchProxy {
 
  private:
   QDBusMessage Message(const char* method) const;
+  QDBusMessage InvokeMessage(int dispid, std::uint16_t kind, const std::vector<Variant>& args) const;
   QDBusConnection bus_;
   QString busName_;
   QString path_;

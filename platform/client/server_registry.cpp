@@ -7,12 +7,14 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <algorithm>
 
 namespace tracemont {
 namespace {
 
 constexpr char kSubfolder[] = "velmora/automation";
 constexpr char kExecKey[] = "Exec=";
+constexpr char kNameKey[] = "Name=";
 
 QString DataHome() {
   const QString set = qEnvironmentVariable("XDG_DATA_HOME");
@@ -20,17 +22,28 @@ QString DataHome() {
   return QDir::homePath() + QStringLiteral("/.local/share");
 }
 
-// The Exec= line of a registration file, or empty.
-QString ExecOf(const QString& file) {
+// The value of a key= line of a registration file, or empty.
+QString ValueOf(const QString& file, const char* key) {
   QFile f(file);
   if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
   QTextStream in(&f);
+  const QLatin1String prefix(key);
   while (!in.atEnd()) {
     const QString line = in.readLine().trimmed();
-    if (line.startsWith(QLatin1String(kExecKey)))
-      return line.mid(int(sizeof(kExecKey)) - 1).trimmed();
+    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed();
   }
   return {};
+}
+
+QString ExecOf(const QString& file) { return ValueOf(file, kExecKey); }
+
+QStringList RegistrationFolders() {
+  QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+  if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+  QStringList folders{DataHome() + QLatin1Char('/') + QLatin1String(kSubfolder)};
+  for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    folders << dir + QLatin1Char('/') + QLatin1String(kSubfolder);
+  return folders;
 }
 
 bool IsProgram(const QString& path) {
@@ -45,15 +58,33 @@ QString RegistrationFile(const QString& progId) {
 }
 
 QStringList SystemRegistrationFiles(const QString& progId) {
-  QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
-  if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
   QStringList files;
-  for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-    files << dir + QLatin1Char('/') + QLatin1String(kSubfolder) + QLatin1Char('/') + progId;
+  const QStringList folders = RegistrationFolders();
+  for (qsizetype i = 1; i < folders.size(); ++i) files << folders[i] + QLatin1Char('/') + progId;
   return files;
 }
 
-bool WriteRegistration(const QString& progId, const QString& executable, QString* error) {
+std::vector<RegisteredClass> RegisteredClasses() {
+  std::vector<RegisteredClass> found;
+  for (const QString& folder : RegistrationFolders()) {
+    const QStringList ids = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString& id : ids) {
+      const bool known = std::any_of(found.begin(), found.end(),
+                                     [&](const RegisteredClass& c) { return c.progId == id; });
+      const QString file = folder + QLatin1Char('/') + id;
+      const QString exec = ExecOf(file);
+      if (known || !IsProgram(exec)) continue;
+      const QString name = ValueOf(file, kNameKey);
+      found.push_back({id, name.isEmpty() ? id : name, exec});
+    }
+  }
+  std::sort(found.begin(), found.end(),
+            [](const RegisteredClass& a, const RegisteredClass& b) { return a.progId < b.progId; });
+  return found;
+}
+
+bool WriteRegistration(const QString& progId, const QString& executable, QString* error,
+                       const QString& displayName) {
   const QString file = RegistrationFile(progId);
   if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
     if (error) *error = QStringLiteral("cannot make the folder of %1").arg(file);
@@ -69,6 +100,7 @@ bool WriteRegistration(const QString& progId, const QString& executable, QString
           "# automation clients start for "
        << progId << ".\n[Automation Server]\nProgId=" << progId << '\n'
        << kExecKey << executable << '\n';
+  if (!displayName.isEmpty()) text << kNameKey << displayName << '\n';
   text.flush();
   if (!out.commit()) {
     if (error) *error = out.errorString();

@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
 
   // Registration: automation clients find the program that serves
   // "Tracemont.Document" through this record.
-  WriteRegistration(QLatin1String(bus::kProgId), QCoreApplication::applicationFilePath());
+  WriteRegistration(QLatin1String(bus::kProgId), QCoreApplication::applicationFilePath(), nullptr,
+                    QStringLiteral("Tracemont Document"));
 
   AppSettings settings;
   CMainFrame frame(document, settings, folder);
