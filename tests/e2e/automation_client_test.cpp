@@ -18,10 +18,14 @@
 #include "automation/document_dispatch.h"
 #include "model/main_doc.h"
 #include "platform/client/dispatch_proxy.h"
+#include "platform/client/item_protocol.h"
+#include "platform/client/item_proxy.h"
 #include "platform/client/server_registry.h"
 #include "platform/client/typed_value.h"
 #include "server/client_registry.h"
 #include "server/document_object.h"
+#include "server/item_object.h"
+#include "server/server_host.h"
 
 using namespace tracemont;
 
@@ -368,6 +372,94 @@ class AutomationClientTest : public QObject {
     QCOMPARE(document.Series()[0]->name, std::string("first"));  // in the order they came
     bus.unregisterObject("/Busy");
     QDBusConnection::disconnectFromBus("busy-client");
+  }
+
+  // The document server's item interface beside the automation interface
+  // of an --embedding server.
+  void servesTheItemInterface() {
+    QTemporaryDir dir;
+    CreatedItem made = CreateItem();
+    QVERIFY2(made.item, qPrintable(made.error));
+    ItemProxy& item = *made.item;
+    DispatchProxy& doc = *made.object;
+    QCOMPARE(item.Extent(), std::optional<QSize>(QSize(15000, 11000)));
+    // A page of 2000 x 1500 (0.1 mm): 20000 x 15000 in 0.01 mm, drawn in a
+    // window of 787 x 591 plot units (756 x 568 pixels at 96 dpi).
+    doc.Put("DocWidth", L(2000));
+    doc.Put("DocHeight", L(1500));
+    QCOMPARE(item.Extent(), std::optional<QSize>(QSize(20000, 15000)));
+    QVERIFY(item.Picture(QSize())->contains("viewBox=\"0 0 756 568\""));
+    QVERIFY(item.Picture(QSize(400, 300))->contains("viewBox=\"0 0 400 300\""));
+
+    // Every change is signalled once the call is over; loading is not.
+    QSignalSpy changed(&item, &ItemProxy::Changed);
+    QTRY_VERIFY(changed.count() > 0);  // the page's new size
+    QTest::qWait(200);
+    changed.clear();
+    doc.Call("DocUpdate");
+    QTRY_COMPARE(changed.count(), 1);
+    const std::optional<QByteArray> archive = item.SaveItem();
+    QVERIFY(archive && archive->startsWith("\xD0\x0C\x01\x00"));
+    QVERIFY(item.LoadItem(*archive));
+    QTest::qWait(300);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(item.SaveItem(), archive);
+
+    struct Bad {
+      QByteArray bytes;
+      const char* message;
+    };
+    const Bad bad[] = {{"garbage", "Failed to open document."}, {archive->left(40), "Unexpected file format."}};
+    for (const Bad& b : bad) {
+      QString error;
+      QVERIFY(!item.LoadItem(b.bytes, &error));
+      QCOMPARE(error, QString(b.message));
+    }
+    QString error;
+    QVERIFY(!item.LinkTo(dir.filePath("missing.tmr"), &error));
+    QVERIFY2(error.endsWith("was not found."), qPrintable(error));
+    QFile file(dir.filePath("linked.tmr"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(*archive);
+    file.close();
+    QVERIFY(item.LinkTo(file.fileName(), &error));
+    QCOMPARE(doc.Get("DocWidth").value, L(2000));
+
+    // Off screen nothing can be embedded; open editing shows the window.
+    QVERIFY(!item.EmbedInto(12345));
+    QVERIFY(item.EmbedInto(0));
+    QVERIFY(item.ShowOpen());
+    QCOMPARE(doc.Get("Visible").value, Variant::Bool(true));
+    made.object.reset();
+    QVERIFY(Ends(made.server));
+  }
+
+  // What only reads is answered while the user is busy; what changes waits.
+  void itemReadsDoNotWaitForTheUser() {
+    CMainDoc document;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ClientRegistry clients(bus);
+    ServerHost host(document, QString(), [] { return true; });
+    DocumentDispatch dispatch(document, host);
+    DocumentObject object(dispatch, clients);
+    ItemObject item(document, host, bus);
+    object.AddInterface(item);
+    object.SetBusy([] { return true; });
+    QVERIFY(bus.registerVirtualObject("/Item", &object));
+    QDBusConnection client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "item-client");
+    const auto call = [&](const char* member) {
+      return client.asyncCall(
+          QDBusMessage::createMethodCall(bus.baseService(), "/Item", item::kInterface, member));
+    };
+    QDBusPendingCall extent = call(item::kExtent);
+    QDBusPendingCall saved = call(item::kSaveItem);
+    QDBusPendingCall open = call(item::kShowOpen);
+    QTRY_VERIFY(extent.isFinished() && saved.isFinished());
+    QVERIFY(!extent.isError() && !saved.isError());
+    QTest::qWait(100);
+    QVERIFY(!open.isFinished());
+    bus.unregisterObject("/Item");
+    QDBusConnection::disconnectFromBus("item-client");
   }
 
   void reportsAProgramThatCannotBeFound() {
