@@ -38,5 +38,7 @@ plant "Qt below the windows" 'Qt header <QString> in the document layer' \
 plant "a folder without a layer" 'has no layer' 'gadgets/g.cpp=int g;'
 plant "a plug-in reaching into the program" 'plug-ins see only plugins/include/' \
   'plugins/p/p.c=#include "model/doc.h"' 'model/doc.h=//'
+plant "the container reaching into the program" 'vesk/ includes "model/doc.h"' \
+  'vesk/v.cpp=#include "model/doc.h"' 'model/doc.h=//'
 
 finish check_layers
