@@ -30,6 +30,9 @@ class DocObserver {
   virtual void DocumentReset(bool /*inches*/, double /*kx*/, double /*ky*/) {}
   // The modified flag changed.
   virtual void ModifiedChanged(bool /*modified*/) {}
+  // The document was marked modified, also when it already was: every
+  // change of the plot does it, so containers holding the plot update.
+  virtual void MarkedModified() {}
 };
 
 }  // namespace tracemont

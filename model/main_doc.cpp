@@ -58,6 +58,7 @@ void CMainDoc::RemoveObserver(DocObserver& observer) {
 }
 
 void CMainDoc::SetModified(bool modified) {
+  if (modified) Notify([](DocObserver& o) { o.MarkedModified(); });
   if (modified_ == modified) return;
   modified_ = modified;
   Notify([&](DocObserver& o) { o.ModifiedChanged(modified); });

@@ -37,6 +37,7 @@ class ItemObject : public QObject, public BusInterface, public DocObserver {
   // DocObserver: every change reaches the containers once the event loop
   // is back (one signal for the steps of one operation).
   void DocumentChanged() override;
+  void MarkedModified() override { DocumentChanged(); }
 
   // Sends Changed now.
   void EmitChanged();

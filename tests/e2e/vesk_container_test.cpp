@@ -277,6 +277,14 @@ class VeskContainerTest : public QObject {
       QTest::qWait(1500);
       QGuiApplication::primaryScreen()->grabWindow(0).save(folder + "/opened.png");
     }
+    // The user leaves the window with "&Exit" (Ctrl+X): the container takes
+    // the plot back and shows it as no longer open.
+    QProcess xdotool;
+    xdotool.start("xdotool", {"search", "--sync", "--name", "Plot in a container", "windowfocus", "--sync", "key",
+                              "--clearmodifiers", "ctrl+x"});
+    QVERIFY(xdotool.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!item->Open(), 5000);
+    QCOMPARE(Get(*item, dispid::kVisible), Variant::Bool(false));
   }
 
   // A server that dies leaves the picture and the data; the item says it is
@@ -294,7 +302,7 @@ class VeskContainerTest : public QObject {
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     QTRY_VERIFY_WITH_TIMEOUT(item->Unavailable(), 5000);
     QVERIFY(!item->Running());
-    QVERIFY(!frame->View().InPlaceItem());
+    QVERIFY(!frame->View().InPlaceSite());
     QCOMPARE(item->Record().client.picture, picture);
     QCOMPARE(item->Record().client.data, data);
     QCOMPARE(frame->Document().Items().size(), std::size_t(1));

@@ -28,6 +28,8 @@ struct Recorder : DocObserver {
   void SelectedAreasCounted(int n) override { lastSelectedCount = n; }
   void DocumentReset(bool, double, double) override { ++resets; }
   void ModifiedChanged(bool m) override { modified.push_back(m); }
+  int marked = 0;
+  void MarkedModified() override { ++marked; }
 };
 
 // A document whose axes map one value unit to one plot unit from the page
@@ -293,6 +295,20 @@ TEST_F(Document, TheLegendToggleAndObjectChangesRepaintTheirRegion) {
   ASSERT_EQ(seen.regions.size(), 1u);
   EXPECT_EQ(seen.regions[0], (Rect{100, -100, 200, -150}));
   EXPECT_EQ(seen.modified, std::vector<bool>{true});
+  doc.RemoveObserver(seen);
+}
+
+// Containers hear of every change, also of those made while the document
+// is already modified (the flag itself changes once).
+TEST_F(Document, EveryChangeMarksTheDocumentModifiedAgain) {
+  Recorder seen;
+  doc.AddObserver(seen);
+  doc.ToggleLegend();
+  doc.ToggleLegend();
+  doc.EraseInRect({0, 0}, 0);  // nothing there: no change
+  doc.SetModified(false);
+  EXPECT_EQ(seen.marked, 2);
+  EXPECT_EQ(seen.modified, (std::vector<bool>{true, false}));
   doc.RemoveObserver(seen);
 }
 
