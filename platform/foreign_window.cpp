@@ -27,7 +27,8 @@ std::optional<QSize> ForeignWindowSize(unsigned long long id) {
   // A window that does not exist is an error reply here, never a fatal X error.
   xcb_generic_error_t* error = nullptr;
   const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
-      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, static_cast<xcb_drawable_t>(id)), &error),
+      xcb_get_geometry_reply(connection,
+                             xcb_get_geometry(connection, static_cast<xcb_drawable_t>(id)), &error),
       &std::free);
   std::free(error);
   if (!reply) return std::nullopt;

@@ -15,7 +15,8 @@ std::unique_ptr<QMimeData> PlotMimeData(DocumentData& document, const QString& p
   auto data = std::make_unique<QMimeData>();
   const std::vector<std::uint8_t> archive = DocumentBytes(document);
   data->setData(QLatin1String(item::kDocumentMime),
-                QByteArray(reinterpret_cast<const char*>(archive.data()), static_cast<qsizetype>(archive.size())));
+                QByteArray(reinterpret_cast<const char*>(archive.data()),
+                           static_cast<qsizetype>(archive.size())));
   data->setData(QLatin1String(item::kSvgMime), RenderPlotSvg(document, QSize(), distribution));
   data->setImageData(RenderPageImage(document, dpi, distribution));
   if (!path.isEmpty()) data->setUrls({QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())});

@@ -37,7 +37,7 @@ struct Member {
   const char* signature;
 };
 constexpr Member kMembers[] = {
-    {item::kLoadItem, "ay"}, {item::kSaveItem, ""},  {item::kLinkTo, "s"},    {item::kExtent, ""},
+    {item::kLoadItem, "ay"}, {item::kSaveItem, ""}, {item::kLinkTo, "s"},    {item::kExtent, ""},
     {item::kPicture, "ii"},  {item::kShowOpen, ""}, {item::kEmbedInto, "t"},
 };
 
@@ -48,7 +48,8 @@ const Member* Find(const QString& name) {
 }
 
 QByteArray ToByteArray(const std::vector<std::uint8_t>& bytes) {
-  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ void ItemObject::DocumentChanged() { changed_.start(); }
 
 void ItemObject::EmitChanged() {
   changed_.stop();
-  bus_.send(QDBusMessage::createSignal(QLatin1String(bus::kDocumentPath), QLatin1String(item::kInterface),
+  bus_.send(QDBusMessage::createSignal(QLatin1String(bus::kDocumentPath),
+                                       QLatin1String(item::kInterface),
                                        QLatin1String(item::kChanged)));
 }
 
@@ -96,9 +98,10 @@ QDBusMessage ItemObject::Handle(const QDBusMessage& call) {
     return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
                                  QStringLiteral("%1 has no method %2").arg(Name(), call.member()));
   if (call.signature() != QLatin1String(member->signature))
-    return call.createErrorReply(QLatin1String(kInvalidArgs),
-                                 QStringLiteral("%1 takes (%2), not (%3)")
-                                     .arg(call.member(), QLatin1String(member->signature), call.signature()));
+    return call.createErrorReply(
+        QLatin1String(kInvalidArgs),
+        QStringLiteral("%1 takes (%2), not (%3)")
+            .arg(call.member(), QLatin1String(member->signature), call.signature()));
   const QString name = call.member();
   if (name == QLatin1String(item::kLoadItem)) return LoadItem(call);
   if (name == QLatin1String(item::kSaveItem)) return SaveItem(call);
@@ -119,7 +122,8 @@ QDBusMessage ItemObject::LoadItem(const QDBusMessage& call) {
   // The container has what it just gave: no signal for the load itself.
   changed_.stop();
   if (!loaded.ok)
-    return call.createErrorReply(QLatin1String(item::kErrorBadArchive), QString::fromStdString(loaded.message));
+    return call.createErrorReply(QLatin1String(item::kErrorBadArchive),
+                                 QString::fromStdString(loaded.message));
   return call.createReply(true);
 }
 
@@ -137,7 +141,8 @@ QDBusMessage ItemObject::LinkTo(const QDBusMessage& call) {
   changed_.stop();
   linked_ = opened.ok;
   if (!opened.ok)
-    return call.createErrorReply(QLatin1String(item::kErrorBadArchive), QString::fromStdString(opened.message));
+    return call.createErrorReply(QLatin1String(item::kErrorBadArchive),
+                                 QString::fromStdString(opened.message));
   return call.createReply(true);
 }
 

@@ -27,7 +27,8 @@ CInsertDialog::CInsertDialog(QWidget* parent) : QDialog(parent) {
   const bool tracemontListed = std::any_of(registered.begin(), registered.end(), [](const auto& c) {
     return c.progId == QLatin1String(kTracemontClass);
   });
-  if (!tracemontListed && !tracemont::FindServerProgram(QLatin1String(kTracemontClass)).path.isEmpty())
+  if (!tracemontListed &&
+      !tracemont::FindServerProgram(QLatin1String(kTracemontClass)).path.isEmpty())
     registered.push_back({QLatin1String(kTracemontClass), tr("Tracemont Document"), {}});
   for (const auto& c : registered) {
     auto* row = new QListWidgetItem(c.name, classes_);
@@ -54,8 +55,8 @@ CInsertDialog::CInsertDialog(QWidget* parent) : QDialog(parent) {
   connect(createNew_, &QRadioButton::toggled, this, [this] { UpdateState(); });
   connect(classes_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
   connect(browse, &QPushButton::clicked, this, [this] {
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Browse"), file_->text(), tr("Tracemont Files (*.tmr);;All Files (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, tr("Browse"), file_->text(),
+                                                      tr("Tracemont Files (*.tmr);;All Files (*)"));
     if (!path.isEmpty()) file_->setText(path);
   });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -83,7 +84,8 @@ bool CInsertDialog::Link() const { return link_->isChecked(); }
 
 QStringList CInsertDialog::ListedClasses() const {
   QStringList ids;
-  for (int i = 0; i < classes_->count(); ++i) ids << classes_->item(i)->data(Qt::UserRole).toString();
+  for (int i = 0; i < classes_->count(); ++i)
+    ids << classes_->item(i)->data(Qt::UserRole).toString();
   return ids;
 }
 

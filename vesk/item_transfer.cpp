@@ -46,7 +46,8 @@ std::unique_ptr<QMimeData> ItemMimeData(const CRectItem& itemToCopy) {
   const ItemRecord& record = itemToCopy.Record();
   data->setData(QLatin1String(kItemFormat), WriteVsk({record}));
   const ClientItem& c = record.client;
-  if (itemToCopy.IsTracemont() && !c.data.isEmpty()) data->setData(QLatin1String(item::kDocumentMime), c.data);
+  if (itemToCopy.IsTracemont() && !c.data.isEmpty())
+    data->setData(QLatin1String(item::kDocumentMime), c.data);
   if (!c.picture.isEmpty()) {
     data->setData(QLatin1String(item::kSvgMime), c.picture);
     const QImage image = Raster(c.picture, record.rect.pictureSize);
@@ -58,7 +59,8 @@ std::unique_ptr<QMimeData> ItemMimeData(const CRectItem& itemToCopy) {
 
 bool HoldsItem(const QMimeData* data) {
   if (data == nullptr) return false;
-  return data->hasFormat(QLatin1String(kItemFormat)) || data->hasFormat(QLatin1String(item::kDocumentMime)) ||
+  return data->hasFormat(QLatin1String(kItemFormat)) ||
+         data->hasFormat(QLatin1String(item::kDocumentMime)) ||
          !LocalFiles(*data, QLatin1String(item::kDocumentSuffix)).isEmpty();
 }
 
@@ -69,7 +71,8 @@ std::optional<ItemRecord> ItemFromMime(const QMimeData& data, bool link, QString
   };
   if (data.hasFormat(QLatin1String(kItemFormat))) {
     const VskReadResult read = ReadVsk(data.data(QLatin1String(kItemFormat)));
-    if (!read.ok || read.items.size() != 1) return fail(read.ok ? QString::fromLatin1(kMsgUnexpectedFormat) : read.message);
+    if (!read.ok || read.items.size() != 1)
+      return fail(read.ok ? QString::fromLatin1(kMsgUnexpectedFormat) : read.message);
     ItemRecord record = read.items.front();
     record.rect.position = RectFields().position;
     return record;
@@ -80,7 +83,8 @@ std::optional<ItemRecord> ItemFromMime(const QMimeData& data, bool link, QString
   if (data.hasFormat(QLatin1String(item::kDocumentMime)) && !(link && !files.isEmpty())) {
     record.client.data = data.data(QLatin1String(item::kDocumentMime));
     record.client.picture = data.data(QLatin1String(item::kSvgMime));
-    if (record.client.data.isEmpty()) return fail(QStringLiteral("the plot on the clipboard is empty"));
+    if (record.client.data.isEmpty())
+      return fail(QStringLiteral("the plot on the clipboard is empty"));
     return record;
   }
   if (files.isEmpty()) return fail(QStringLiteral("no object Vesk can hold"));
@@ -91,12 +95,16 @@ std::optional<ItemRecord> ItemFromMime(const QMimeData& data, bool link, QString
     return record;
   }
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-  if (file.size() > kLargestPlotFile) return fail(QStringLiteral("%1 is too large for a plot").arg(path));
+  if (!file.open(QIODevice::ReadOnly))
+    return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+  if (file.size() > kLargestPlotFile)
+    return fail(QStringLiteral("%1 is too large for a plot").arg(path));
   record.client.data = file.readAll();
   return record;
 }
 
-QStringList ContainerFiles(const QMimeData& data) { return LocalFiles(data, QStringLiteral("vsk")); }
+QStringList ContainerFiles(const QMimeData& data) {
+  return LocalFiles(data, QStringLiteral("vsk"));
+}
 
 }  // namespace vesk

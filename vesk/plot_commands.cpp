@@ -18,10 +18,14 @@ Variant Str(const char* v) { return Variant::String(v); }
 CallResult Method(const Invoker& call, int id, const std::vector<Variant>& args = {}) {
   return call(id, invoke::kMethod, args);
 }
-void Put(const Invoker& call, int id, const Variant& value) { call(id, invoke::kPropertyPut, {value}); }
+void Put(const Invoker& call, int id, const Variant& value) {
+  call(id, invoke::kPropertyPut, {value});
+}
 
 // A method's status, or a failure code when the call itself failed.
-std::int32_t Status(const CallResult& r) { return r.ok ? r.value.Int() : hr::AsLong(hr::kException); }
+std::int32_t Status(const CallResult& r) {
+  return r.ok ? r.value.Int() : hr::AsLong(hr::kException);
+}
 
 // The output at `index` when the call succeeded and wrote it.
 const Variant* Out(const CallResult& r, std::size_t index) {
@@ -29,9 +33,10 @@ const Variant* Out(const CallResult& r, std::size_t index) {
   return &r.outs[index];
 }
 
-std::int32_t NewSeries(const Invoker& call, std::int16_t colour, std::int16_t shape, std::int16_t width,
-                       const char* name) {
-  const CallResult made = Method(call, dispid::kDotsNew, {S(colour), S(shape), S(width), D(1.0), Str(name)});
+std::int32_t NewSeries(const Invoker& call, std::int16_t colour, std::int16_t shape,
+                       std::int16_t width, const char* name) {
+  const CallResult made =
+      Method(call, dispid::kDotsNew, {S(colour), S(shape), S(width), D(1.0), Str(name)});
   return made.ok ? made.value.Int() : -1;
 }
 
@@ -42,7 +47,8 @@ AddPointsResult AddPoints(const Invoker& call) {
   result.byOne = NewSeries(call, 1, 2, 25, "By one");
   if (result.byOne >= 0) {
     for (int i = 0; i < 20; ++i) {
-      Method(call, dispid::kDotsAddPoint, {L(result.byOne), D(1 + 0.25 * i), D(7 - 0.35 * i), D(i)});
+      Method(call, dispid::kDotsAddPoint,
+             {L(result.byOne), D(1 + 0.25 * i), D(7 - 0.35 * i), D(i)});
       Method(call, dispid::kDotsUpdate, {L(result.byOne)});
     }
   }
@@ -57,7 +63,8 @@ AddPointsResult AddPoints(const Invoker& call) {
       points.push_back(i);
     }
     // The array goes labelled 0x2011, the tag the server requires.
-    Method(call, dispid::kDotsAddPoints, {L(result.atOnce), S(3), Variant::Numbers(std::move(points))});
+    Method(call, dispid::kDotsAddPoints,
+           {L(result.atOnce), S(3), Variant::Numbers(std::move(points))});
     Method(call, dispid::kDotsUpdate, {L(result.atOnce)});
   }
   return result;
@@ -72,8 +79,8 @@ GetPointsResult GetPoints(const Invoker& call) {
     // Each read takes the last point out of the buffer; at most `count`
     // reads, whatever the server says.
     for (std::int32_t i = 0; i < result.count; ++i) {
-      const CallResult dot = Method(call, dispid::kSelectedGetDot,
-                                    {D(0).ByRef(), D(0).ByRef(), D(0).ByRef()});
+      const CallResult dot =
+          Method(call, dispid::kSelectedGetDot, {D(0).ByRef(), D(0).ByRef(), D(0).ByRef()});
       if (Status(dot) != hr::AsLong(hr::kOk)) break;
       for (std::size_t k = 0; k < 3; ++k) {
         const Variant* v = Out(dot, k);
@@ -85,14 +92,16 @@ GetPointsResult GetPoints(const Invoker& call) {
   result.oneArray = true;
   const auto doubles = static_cast<std::size_t>(result.count) * 3;
   const CallResult dots =
-      Method(call, dispid::kSelectedGetDots, {S(3), Variant::Numbers(std::vector<double>(doubles, 0.0)).ByRef()});
+      Method(call, dispid::kSelectedGetDots,
+             {S(3), Variant::Numbers(std::vector<double>(doubles, 0.0)).ByRef()});
   if (Status(dots) == hr::AsLong(hr::kOk))
     if (const Variant* array = Out(dots, 1)) result.values = array->Numbers();
   Method(call, dispid::kSelectedGetStop, {S(0)});
   return result;
 }
 
-void ChangeProperties(const Invoker& call, std::int32_t series, std::int32_t pageWidth, std::int32_t pageHeight) {
+void ChangeProperties(const Invoker& call, std::int32_t series, std::int32_t pageWidth,
+                      std::int32_t pageHeight) {
   Put(call, dispid::kDocWidth, L(pageWidth));
   Put(call, dispid::kDocHeight, L(pageHeight));
   Put(call, dispid::kDocTitle, Str("From Vesk title"));
@@ -112,11 +121,13 @@ void ChangeProperties(const Invoker& call, std::int32_t series, std::int32_t pag
   Method(call, dispid::kDotsColorNumSet, {L(series), S(static_cast<std::int16_t>(colour + 1))});
 
   std::int32_t shape = 0;
-  if (const Variant* v = Out(Method(call, dispid::kDotsShapeGet, {L(series), S(0).ByRef()}), 1)) shape = v->Int();
+  if (const Variant* v = Out(Method(call, dispid::kDotsShapeGet, {L(series), S(0).ByRef()}), 1))
+    shape = v->Int();
   Method(call, dispid::kDotsShapeSet, {L(series), S(static_cast<std::int16_t>(shape + 1))});
 
   std::int32_t width = 10;
-  if (const Variant* v = Out(Method(call, dispid::kDotsWidthGet, {L(series), S(0).ByRef()}), 1)) width = v->Int();
+  if (const Variant* v = Out(Method(call, dispid::kDotsWidthGet, {L(series), S(0).ByRef()}), 1))
+    width = v->Int();
   width *= 2;
   if (width > 50) width = 5;
   Method(call, dispid::kDotsWidthSet, {L(series), S(static_cast<std::int16_t>(width))});

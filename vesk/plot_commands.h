@@ -16,7 +16,8 @@ namespace vesk {
 using tracemont::CallResult;
 using tracemont::Variant;
 
-using Invoker = std::function<CallResult(int dispid, std::uint16_t kind, const std::vector<Variant>& args)>;
+using Invoker =
+    std::function<CallResult(int dispid, std::uint16_t kind, const std::vector<Variant>& args)>;
 
 // The dispatch ids Vesk calls.
 namespace dispid {
@@ -78,7 +79,8 @@ GetPointsResult GetPoints(const Invoker& call);
 // set, and the series `series` (the last Add Points made; 0 before any)
 // takes the next colour and shape, a doubled marker size (5 above 50), a
 // doubled aspect (0.25 above 10), a new name and connecting lines.
-void ChangeProperties(const Invoker& call, std::int32_t series, std::int32_t pageWidth, std::int32_t pageHeight);
+void ChangeProperties(const Invoker& call, std::int32_t series, std::int32_t pageWidth,
+                      std::int32_t pageHeight);
 
 // The size Change Properties gives the item: 12000 x 8000 (0.01 mm).
 inline constexpr int kChangedExtentWidth = 12000;

@@ -12,8 +12,8 @@ namespace {
 // Beyond these a position or size comes from a damaged file: the page is
 // 800 x 1050 and items live on or near it.
 constexpr int kFarthest = 1000000;
-constexpr int kLargestSize = 100000;        // logical units, about 25 m
-constexpr int kLargestExtent = 25400000;    // the same in 0.01 mm
+constexpr int kLargestSize = 100000;      // logical units, about 25 m
+constexpr int kLargestExtent = 25400000;  // the same in 0.01 mm
 // Changes of a plot come in bursts (every point a client adds): the
 // picture is asked for once the burst is over.
 constexpr int kRefreshDelayMs = 150;
@@ -32,7 +32,8 @@ QSize ExtentToLogical(QSize extent) {
   return {std::max(1, extent.width() * 10 / 254), std::max(1, extent.height() * 10 / 254)};
 }
 
-CRectItem::CRectItem(ItemRecord record, QObject* parent) : QObject(parent), record_(std::move(record)) {
+CRectItem::CRectItem(ItemRecord record, QObject* parent)
+    : QObject(parent), record_(std::move(record)) {
   RectFields& r = record_.rect;
   r.position = QPoint(std::clamp(r.position.x(), -kFarthest, kFarthest),
                       std::clamp(r.position.y(), -kFarthest, kFarthest));
@@ -40,7 +41,8 @@ CRectItem::CRectItem(ItemRecord record, QObject* parent) : QObject(parent), reco
   r.naturalExtent = Bounded(r.naturalExtent, kLargestExtent);
   r.pictureSize = Bounded(r.pictureSize, kLargestSize);
   r.contentSize = Bounded(r.contentSize, kLargestSize);
-  if (!Valid(r.contentSize)) r.contentSize = Valid(r.extent) ? ExtentToLogical(r.extent) : QSize(100, 100);
+  if (!Valid(r.contentSize))
+    r.contentSize = Valid(r.extent) ? ExtentToLogical(r.extent) : QSize(100, 100);
   refresh_.setSingleShot(true);
   refresh_.setInterval(kRefreshDelayMs);
   connect(&refresh_, &QTimer::timeout, this, [this] { RefreshLater(); });
@@ -69,14 +71,16 @@ void CRectItem::MoveTo(QPoint pageTopLeft) {
 
 void CRectItem::Resize(QSize logical) {
   RectFields& r = record_.rect;
-  r.contentSize = QSize(std::clamp(logical.width(), 1, kLargestSize), std::clamp(logical.height(), 1, kLargestSize));
+  r.contentSize = QSize(std::clamp(logical.width(), 1, kLargestSize),
+                        std::clamp(logical.height(), 1, kLargestSize));
   r.extent = QSize(r.contentSize.width() * 254 / 10, r.contentSize.height() * 254 / 10);
   emit Updated();
 }
 
 void CRectItem::SetExtent(QSize extent) {
   RectFields& r = record_.rect;
-  r.extent = QSize(std::clamp(extent.width(), 1, kLargestExtent), std::clamp(extent.height(), 1, kLargestExtent));
+  r.extent = QSize(std::clamp(extent.width(), 1, kLargestExtent),
+                   std::clamp(extent.height(), 1, kLargestExtent));
   r.contentSize = ExtentToLogical(r.extent);
   emit Updated();
 }
@@ -239,7 +243,8 @@ void CRectItem::EndInPlace() {
 
 void CRectItem::WatchLink() {
   const QString path = record_.client.linkPath;
-  if (!path.isEmpty() && QFileInfo::exists(path) && !linkWatch_.files().contains(path)) linkWatch_.addPath(path);
+  if (!path.isEmpty() && QFileInfo::exists(path) && !linkWatch_.files().contains(path))
+    linkWatch_.addPath(path);
 }
 
 void CRectItem::LinkedFileChanged() {

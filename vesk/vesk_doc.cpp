@@ -36,7 +36,8 @@ CRectItem& CVeskDoc::Add(std::unique_ptr<CRectItem> item) {
 }
 
 void CVeskDoc::Remove(CRectItem* item) {
-  const auto it = std::find_if(items_.begin(), items_.end(), [item](const auto& i) { return i.get() == item; });
+  const auto it =
+      std::find_if(items_.begin(), items_.end(), [item](const auto& i) { return i.get() == item; });
   if (it == items_.end()) return;
   (*it)->disconnect(this);
   items_.erase(it);
@@ -59,7 +60,8 @@ CRectItem* CVeskDoc::ItemAt(QPoint page) const {
 }
 
 bool CVeskDoc::Holds(const CRectItem* item) const {
-  return std::any_of(items_.begin(), items_.end(), [item](const auto& i) { return i.get() == item; });
+  return std::any_of(items_.begin(), items_.end(),
+                     [item](const auto& i) { return i.get() == item; });
 }
 
 void CVeskDoc::SetModified(bool modified) {
@@ -78,13 +80,15 @@ void CVeskDoc::New() {
 
 SaveResult CVeskDoc::Open(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {false, QStringLiteral("%1: %2").arg(path, file.errorString())};
+  if (!file.open(QIODevice::ReadOnly))
+    return {false, QStringLiteral("%1: %2").arg(path, file.errorString())};
   if (file.size() > kLargestFile) return {false, QString::fromLatin1(kMsgUnexpectedFormat)};
   const VskReadResult read = ReadVsk(file.readAll());
   if (!read.ok) return {false, read.message};
   for (auto& item : items_) item->disconnect(this);
   items_.clear();
-  for (const ItemRecord& record : read.items) Wire(*items_.emplace_back(std::make_unique<CRectItem>(record)));
+  for (const ItemRecord& record : read.items)
+    Wire(*items_.emplace_back(std::make_unique<CRectItem>(record)));
   path_ = QFileInfo(path).absoluteFilePath();
   SetModified(false);
   emit Changed();
@@ -94,14 +98,16 @@ SaveResult CVeskDoc::Open(const QString& path) {
 SaveResult CVeskDoc::Save(const QString& path, const std::function<bool(const QString&)>& confirm) {
   for (const auto& item : items_)
     if (item->Running()) item->UpdateNow();
-  const bool blank = std::any_of(items_.begin(), items_.end(), [](const auto& i) { return i->Blank(); });
+  const bool blank =
+      std::any_of(items_.begin(), items_.end(), [](const auto& i) { return i->Blank(); });
   if (blank && !(confirm && confirm(QString::fromLatin1(kMsgBlankItems))))
     return {false, QString::fromLatin1(kMsgFailedToSave)};
   std::vector<ItemRecord> records;
   records.reserve(items_.size());
   for (const auto& item : items_) records.push_back(item->Record());
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return {false, QStringLiteral("%1: %2").arg(path, file.errorString())};
+  if (!file.open(QIODevice::WriteOnly))
+    return {false, QStringLiteral("%1: %2").arg(path, file.errorString())};
   file.write(WriteVsk(records));
   if (!file.commit()) return {false, QStringLiteral("%1: %2").arg(path, file.errorString())};
   path_ = QFileInfo(path).absoluteFilePath();

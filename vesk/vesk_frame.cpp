@@ -65,24 +65,32 @@ constexpr Command kCommands[] = {
     {cmd::kToolBar, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
     {cmd::kStatusBar, "&Statusbar", "Show or hide the status bar\nToggle StatusBar"},
     {cmd::kGrid, "&Grid", "Show\\Hide the Grid\nShow\\Hide the Grid"},
-    {cmd::kAbout, "&About Vesk...", "Display program information, version number and copyright\nAbout"},
+    {cmd::kAbout, "&About Vesk...",
+     "Display program information, version number and copyright\nAbout"},
 };
 
 QIcon StandardIcon(int id, const QStyle* style) {
   switch (id) {
-    case cmd::kFileNew: return style->standardIcon(QStyle::SP_FileIcon);
-    case cmd::kFileOpen: return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case cmd::kFileSave: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case cmd::kErase: return style->standardIcon(QStyle::SP_TrashIcon);
-    case cmd::kAbout: return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    default: return {};
+    case cmd::kFileNew:
+      return style->standardIcon(QStyle::SP_FileIcon);
+    case cmd::kFileOpen:
+      return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case cmd::kFileSave:
+      return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case cmd::kErase:
+      return style->standardIcon(QStyle::SP_TrashIcon);
+    case cmd::kAbout:
+      return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    default:
+      return {};
   }
 }
 
 }  // namespace
 
 CVeskFrame::CVeskFrame(QWidget* parent)
-    : QMainWindow(parent), settings_(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Vesk")) {
+    : QMainWindow(parent),
+      settings_(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("Vesk")) {
   setObjectName(QStringLiteral("VeskFrame"));
   view_ = new CVeskView(doc_, this);
   setCentralWidget(view_);
@@ -98,8 +106,9 @@ CVeskFrame::CVeskFrame(QWidget* parent)
     UpdatePanes();
   });
   connect(&doc_, &CVeskDoc::ItemLost, this, [this](CRectItem* item) {
-    statusBar()->showMessage(tr("%1 is unavailable: its server has ended. The last picture is kept.")
-                                 .arg(item->ProgId()));
+    statusBar()->showMessage(
+        tr("%1 is unavailable: its server has ended. The last picture is kept.")
+            .arg(item->ProgId()));
   });
   connect(view_, &CVeskView::SelectionChanged, this, [this] {
     UpdateCommandStates();
@@ -107,13 +116,15 @@ CVeskFrame::CVeskFrame(QWidget* parent)
   });
   connect(view_, &CVeskView::PositionText, positionPane_, &QLabel::setText);
   connect(view_, &CVeskView::ContextMenuRequested, this, &CVeskFrame::ShowContextMenu);
-  connect(view_, &CVeskView::Dropped, this,
-          [this](const QMimeData& data, QPoint page, bool link) { InsertFromData(data, page, link); });
+  connect(view_, &CVeskView::Dropped, this, [this](const QMimeData& data, QPoint page, bool link) {
+    InsertFromData(data, page, link);
+  });
   connect(view_, &CVeskView::ContainersDropped, this, [this](const QStringList& paths) {
     if (MaybeSave()) OpenFile(paths.first());
   });
   if (QGuiApplication::clipboard())
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { UpdateCommandStates(); });
   UpdateTitle();
   UpdateCommandStates();
   UpdatePanes();
@@ -149,9 +160,11 @@ void CVeskFrame::CreateActions() {
 
 void CVeskFrame::CreateMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
-  for (const int id : {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, cmd::kFileSaveAs}) file->addAction(Action(id));
+  for (const int id : {cmd::kFileNew, cmd::kFileOpen, cmd::kFileSave, cmd::kFileSaveAs})
+    file->addAction(Action(id));
   file->addSeparator();
-  for (const int id : {cmd::kFilePrint, cmd::kPrintPreview, cmd::kPrintSetup}) file->addAction(Action(id));
+  for (const int id : {cmd::kFilePrint, cmd::kPrintPreview, cmd::kPrintSetup})
+    file->addAction(Action(id));
   file->addSeparator();
   recentMenu_ = file->addMenu(tr("Recent File"));
   file->addSeparator();
@@ -159,7 +172,8 @@ void CVeskFrame::CreateMenus() {
   RebuildRecentMenu();
 
   QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-  for (const int id : {cmd::kCut, cmd::kCopy, cmd::kPaste, cmd::kInsertClipboardItem}) edit->addAction(Action(id));
+  for (const int id : {cmd::kCut, cmd::kCopy, cmd::kPaste, cmd::kInsertClipboardItem})
+    edit->addAction(Action(id));
   edit->addSeparator();
   for (const int id : {cmd::kErase, cmd::kEraseAll, cmd::kRestoreSize}) edit->addAction(Action(id));
   edit->addSeparator();
@@ -172,7 +186,8 @@ void CVeskFrame::CreateMenus() {
   edit->addAction(Action(cmd::kCloseInPlace));
 
   QMenu* plot = menuBar()->addMenu(tr("Tracemont"));
-  for (const int id : {cmd::kAddPoints, cmd::kGetPoints, cmd::kChangeProperties}) plot->addAction(Action(id));
+  for (const int id : {cmd::kAddPoints, cmd::kGetPoints, cmd::kChangeProperties})
+    plot->addAction(Action(id));
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   for (const int id : {cmd::kToolBar, cmd::kStatusBar, cmd::kGrid}) view->addAction(Action(id));
@@ -198,7 +213,8 @@ void CVeskFrame::CreateToolBar() {
   bar->addSeparator();
   for (const int id : {cmd::kInsertTracemont, cmd::kInsertSpreadsheet}) bar->addAction(Action(id));
   bar->addSeparator();
-  for (const int id : {cmd::kAddPoints, cmd::kGetPoints, cmd::kChangeProperties}) bar->addAction(Action(id));
+  for (const int id : {cmd::kAddPoints, cmd::kGetPoints, cmd::kChangeProperties})
+    bar->addAction(Action(id));
   bar->addSeparator();
   bar->addAction(Action(cmd::kAbout));
   connect(Action(cmd::kToolBar), &QAction::toggled, bar, &QWidget::setVisible);
@@ -213,13 +229,16 @@ void CVeskFrame::CreateStatusBar() {
   sizePane_ = new QLabel(this);
   statePane_ = new QLabel(this);
   positionPane_->setMinimumWidth(130);
-  for (QLabel* pane : {positionPane_, classPane_, sizePane_, statePane_}) statusBar()->addPermanentWidget(pane);
+  for (QLabel* pane : {positionPane_, classPane_, sizePane_, statePane_})
+    statusBar()->addPermanentWidget(pane);
   statusBar()->showMessage(tr("Ready"));
 }
 
 void CVeskFrame::UpdateTitle() {
-  const QString name = doc_.Path().isEmpty() ? QStringLiteral("Vesk1") : QFileInfo(doc_.Path()).completeBaseName();
-  setWindowTitle(QStringLiteral("%1%2 - Tracemont Plot Viewer ").arg(name, doc_.IsModified() ? "*" : ""));
+  const QString name =
+      doc_.Path().isEmpty() ? QStringLiteral("Vesk1") : QFileInfo(doc_.Path()).completeBaseName();
+  setWindowTitle(
+      QStringLiteral("%1%2 - Tracemont Plot Viewer ").arg(name, doc_.IsModified() ? "*" : ""));
 }
 
 void CVeskFrame::UpdatePanes() {
@@ -232,7 +251,9 @@ void CVeskFrame::UpdatePanes() {
   }
   classPane_->setText(item->ProgId());
   const QSize extent = item->Record().rect.extent;
-  sizePane_->setText(tr("%1 x %2 mm").arg(extent.width() / 100.0, 0, 'f', 1).arg(extent.height() / 100.0, 0, 'f', 1));
+  sizePane_->setText(tr("%1 x %2 mm")
+                         .arg(extent.width() / 100.0, 0, 'f', 1)
+                         .arg(extent.height() / 100.0, 0, 'f', 1));
   QString state = item->IsLinked() ? tr("linked") : tr("embedded");
   if (item->Unavailable())
     state += tr(", unavailable");
@@ -247,12 +268,14 @@ void CVeskFrame::UpdateCommandStates() {
   const CRectItem* item = view_->Selected();
   for (const int id : {cmd::kAddPoints, cmd::kGetPoints, cmd::kChangeProperties})
     Action(id)->setEnabled(item && item->IsTracemont());
-  for (const int id : {cmd::kCut, cmd::kCopy, cmd::kErase, cmd::kRestoreSize}) Action(id)->setEnabled(item != nullptr);
+  for (const int id : {cmd::kCut, cmd::kCopy, cmd::kErase, cmd::kRestoreSize})
+    Action(id)->setEnabled(item != nullptr);
   Action(cmd::kEditVerb)->setEnabled(item != nullptr);
   Action(cmd::kOpenVerb)->setEnabled(item != nullptr);
   verbsMenu_->setTitle(item ? tr("%1 &Object").arg(item->ProgId()) : tr("&Object"));
   Action(cmd::kEraseAll)->setEnabled(!doc_.Items().empty());
-  const bool pasteable = QGuiApplication::clipboard() && HoldsItem(QGuiApplication::clipboard()->mimeData());
+  const bool pasteable =
+      QGuiApplication::clipboard() && HoldsItem(QGuiApplication::clipboard()->mimeData());
   Action(cmd::kPaste)->setEnabled(pasteable);
   Action(cmd::kInsertClipboardItem)->setEnabled(pasteable);
   Action(cmd::kCloseInPlace)->setEnabled(view_->InPlaceItem() != nullptr);
@@ -264,7 +287,8 @@ void CVeskFrame::UpdateCommandStates() {
 QStringList CVeskFrame::RecentFiles() const {
   QStringList files;
   for (int i = 1; i <= kRecentFiles; ++i) {
-    const QString file = settings_.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
+    const QString file =
+        settings_.value(QStringLiteral("Recent File List/File%1").arg(i)).toString();
     if (!file.isEmpty()) files << file;
   }
   return files;
@@ -284,7 +308,8 @@ void CVeskFrame::RebuildRecentMenu() {
   const QStringList files = RecentFiles();
   for (int i = 0; i < files.size(); ++i) {
     const QString path = files[i];
-    QAction* entry = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
+    QAction* entry =
+        recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(path).fileName()));
     entry->setStatusTip(path);
     connect(entry, &QAction::triggered, this, [this, path] {
       if (MaybeSave()) OpenFile(path);
@@ -307,60 +332,107 @@ void CVeskFrame::ShowMessage(const QString& text, const QString& detail) {
 
 bool CVeskFrame::AskYesNo(const QString& text) {
   if (question_) return question_(text);
-  return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return QMessageBox::question(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 // --- commands -------------------------------------------------------------------------
 
 void CVeskFrame::Run(int id) {
-  if (id != cmd::kCloseInPlace && id != cmd::kAddPoints && id != cmd::kGetPoints && id != cmd::kChangeProperties &&
-      id != cmd::kEditVerb && id != cmd::kGrid && id != cmd::kToolBar && id != cmd::kStatusBar)
+  if (id != cmd::kCloseInPlace && id != cmd::kAddPoints && id != cmd::kGetPoints &&
+      id != cmd::kChangeProperties && id != cmd::kEditVerb && id != cmd::kGrid &&
+      id != cmd::kToolBar && id != cmd::kStatusBar)
     view_->Deactivate();
   switch (id) {
-    case cmd::kFileNew: NewDocument(); break;
-    case cmd::kFileOpen: Open(); break;
-    case cmd::kFileSave: Save(); break;
-    case cmd::kFileSaveAs: SaveAs(); break;
-    case cmd::kFilePrint: Print(); break;
-    case cmd::kPrintPreview: PrintPreview(); break;
-    case cmd::kPrintSetup: PrintSetup(); break;
-    case cmd::kAppExit: close(); break;
-    case cmd::kAbout:
-      QMessageBox::about(this, tr("About Vesk"),
-                         tr("<h3>Vesk</h3><p>A container of Tracemont plots: insert plots, edit them in place or "
-                            "in their own window, and drive them through their automation interface.</p>"));
+    case cmd::kFileNew:
+      NewDocument();
       break;
-    case cmd::kInsertTracemont: InsertObject(QLatin1String(kTracemontClass), QPoint(0, 0)); break;
-    case cmd::kInsertSpreadsheet: InsertObject(QLatin1String(kSpreadsheetClass), QPoint(413, 0)); break;
-    case cmd::kInsertObject: InsertDialog(); break;
-    case cmd::kPaste: PasteClipboard(QPoint(10, 10)); break;
-    case cmd::kInsertClipboardItem: PasteClipboard(menuPoint_); break;
-    case cmd::kCopy: CopySelected(); break;
+    case cmd::kFileOpen:
+      Open();
+      break;
+    case cmd::kFileSave:
+      Save();
+      break;
+    case cmd::kFileSaveAs:
+      SaveAs();
+      break;
+    case cmd::kFilePrint:
+      Print();
+      break;
+    case cmd::kPrintPreview:
+      PrintPreview();
+      break;
+    case cmd::kPrintSetup:
+      PrintSetup();
+      break;
+    case cmd::kAppExit:
+      close();
+      break;
+    case cmd::kAbout:
+      QMessageBox::about(
+          this, tr("About Vesk"),
+          tr("<h3>Vesk</h3><p>A container of Tracemont plots: insert plots, edit them in place or "
+             "in their own window, and drive them through their automation interface.</p>"));
+      break;
+    case cmd::kInsertTracemont:
+      InsertObject(QLatin1String(kTracemontClass), QPoint(0, 0));
+      break;
+    case cmd::kInsertSpreadsheet:
+      InsertObject(QLatin1String(kSpreadsheetClass), QPoint(413, 0));
+      break;
+    case cmd::kInsertObject:
+      InsertDialog();
+      break;
+    case cmd::kPaste:
+      PasteClipboard(QPoint(10, 10));
+      break;
+    case cmd::kInsertClipboardItem:
+      PasteClipboard(menuPoint_);
+      break;
+    case cmd::kCopy:
+      CopySelected();
+      break;
     case cmd::kCut:
       CopySelected();
       EraseSelected();
       break;
-    case cmd::kErase: EraseSelected(); break;
-    case cmd::kEraseAll: doc_.RemoveAll(); break;
+    case cmd::kErase:
+      EraseSelected();
+      break;
+    case cmd::kEraseAll:
+      doc_.RemoveAll();
+      break;
     case cmd::kRestoreSize:
       if (CRectItem* item = view_->Selected(); item && item->RestoreSize()) doc_.SetModified(true);
       break;
-    case cmd::kCloseInPlace: view_->Deactivate(); break;
+    case cmd::kCloseInPlace:
+      view_->Deactivate();
+      break;
     case cmd::kEditVerb:
     case cmd::kOpenVerb:
       if (CRectItem* item = view_->Selected()) {
         QString error;
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool shown = id == cmd::kEditVerb ? view_->Activate(*item, &error) : view_->OpenItem(*item, &error);
+        const bool shown =
+            id == cmd::kEditVerb ? view_->Activate(*item, &error) : view_->OpenItem(*item, &error);
         QApplication::restoreOverrideCursor();
         if (!shown) ShowMessage(tr("The object cannot be shown."), error);
       }
       break;
-    case cmd::kAddPoints: AddPoints(); break;
-    case cmd::kGetPoints: GetPoints(); break;
-    case cmd::kChangeProperties: ChangeProperties(); break;
-    case cmd::kGrid: view_->SetGridShown(!view_->GridShown()); break;
-    default: break;
+    case cmd::kAddPoints:
+      AddPoints();
+      break;
+    case cmd::kGetPoints:
+      GetPoints();
+      break;
+    case cmd::kChangeProperties:
+      ChangeProperties();
+      break;
+    case cmd::kGrid:
+      view_->SetGridShown(!view_->GridShown());
+      break;
+    default:
+      break;
   }
   UpdateCommandStates();
   UpdatePanes();
@@ -415,8 +487,8 @@ bool CVeskFrame::SaveTo(const QString& path) {
 bool CVeskFrame::Save() { return doc_.Path().isEmpty() ? SaveAs() : SaveTo(doc_.Path()); }
 
 bool CVeskFrame::SaveAs() {
-  QString path = QFileDialog::getSaveFileName(this, tr("Save As"), doc_.Path().isEmpty() ? tr("Vesk1.vsk") : doc_.Path(),
-                                              kFilter);
+  QString path = QFileDialog::getSaveFileName(
+      this, tr("Save As"), doc_.Path().isEmpty() ? tr("Vesk1.vsk") : doc_.Path(), kFilter);
   if (path.isEmpty()) return false;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".vsk");
   return SaveTo(path);
@@ -424,9 +496,11 @@ bool CVeskFrame::SaveAs() {
 
 bool CVeskFrame::MaybeSave() {
   if (!doc_.IsModified()) return true;
-  const QString name = doc_.Path().isEmpty() ? QStringLiteral("Vesk1") : QFileInfo(doc_.Path()).fileName();
-  const auto answer = QMessageBox::question(this, windowTitle(), tr("Save changes to %1?").arg(name),
-                                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  const QString name =
+      doc_.Path().isEmpty() ? QStringLiteral("Vesk1") : QFileInfo(doc_.Path()).fileName();
+  const auto answer = QMessageBox::question(
+      this, windowTitle(), tr("Save changes to %1?").arg(name),
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (answer == QMessageBox::Cancel) return false;
   if (answer == QMessageBox::No) return true;
   return Save();
@@ -491,7 +565,8 @@ CRectItem* CVeskFrame::InsertObject(const QString& progId, QPoint position) {
   view_->Select(&added);
   QString why;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (!view_->Activate(added, &why)) statusBar()->showMessage(tr("The object cannot be shown: %1").arg(why));
+  if (!view_->Activate(added, &why))
+    statusBar()->showMessage(tr("The object cannot be shown: %1").arg(why));
   QApplication::restoreOverrideCursor();
   return &added;
 }
@@ -511,7 +586,8 @@ CRectItem* CVeskFrame::InsertFromData(const QMimeData& data, QPoint page, bool l
     // unreadable data are refused now and the item gets its own size and
     // picture.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool read = item->Run(&error) && item->UpdateNow() && item->RestoreSize() && item->UpdateNow();
+    const bool read =
+        item->Run(&error) && item->UpdateNow() && item->RestoreSize() && item->UpdateNow();
     QApplication::restoreOverrideCursor();
     if (!read) {
       ShowMessage(QString::fromLatin1(kMsgClipboardError), error);
@@ -525,7 +601,8 @@ CRectItem* CVeskFrame::InsertFromData(const QMimeData& data, QPoint page, bool l
 }
 
 void CVeskFrame::PasteClipboard(QPoint page) {
-  const QMimeData* data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+  const QMimeData* data =
+      QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
   if (!data || !HoldsItem(data)) {
     ShowMessage(QString::fromLatin1(kMsgClipboardError));
     return;
@@ -564,7 +641,8 @@ void CVeskFrame::ShowContextMenu(QPoint globalPos, CRectItem* item, QPoint page)
   QMenu menu(this);
   if (item) {
     // Menu 105.
-    for (const int id : {cmd::kCut, cmd::kCopy, cmd::kErase, cmd::kRestoreSize}) menu.addAction(Action(id));
+    for (const int id : {cmd::kCut, cmd::kCopy, cmd::kErase, cmd::kRestoreSize})
+      menu.addAction(Action(id));
     menu.addSeparator();
     menu.addAction(Action(cmd::kEditVerb));
     menu.addAction(Action(cmd::kOpenVerb));
@@ -595,7 +673,9 @@ tracemont::DispatchProxy* CVeskFrame::SelectedPlot() {
 namespace {
 
 Invoker CallsOf(tracemont::DispatchProxy& plot) {
-  return [&plot](int id, std::uint16_t kind, const std::vector<Variant>& args) { return plot.Invoke(id, kind, args); };
+  return [&plot](int id, std::uint16_t kind, const std::vector<Variant>& args) {
+    return plot.Invoke(id, kind, args);
+  };
 }
 
 }  // namespace
@@ -613,7 +693,8 @@ GetPointsResult CVeskFrame::GetPoints() {
   tracemont::DispatchProxy* plot = SelectedPlot();
   if (!plot) return {};
   const GetPointsResult got = vesk::GetPoints(CallsOf(*plot));
-  statusBar()->showMessage(tr("%n selected point(s) read", nullptr, static_cast<int>(got.values.size() / 3)), 4000);
+  statusBar()->showMessage(
+      tr("%n selected point(s) read", nullptr, static_cast<int>(got.values.size() / 3)), 4000);
   return got;
 }
 
@@ -623,7 +704,8 @@ void CVeskFrame::ChangeProperties() {
   if (!plot || !item) return;
   item->SetExtent(QSize(kChangedExtentWidth, kChangedExtentHeight));
   doc_.SetModified(true);
-  vesk::ChangeProperties(CallsOf(*plot), view_->LastSeries(), kChangedExtentWidth / 10, kChangedExtentHeight / 10);
+  vesk::ChangeProperties(CallsOf(*plot), view_->LastSeries(), kChangedExtentWidth / 10,
+                         kChangedExtentHeight / 10);
 }
 
 }  // namespace vesk

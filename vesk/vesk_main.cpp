@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("Vesk: documents of Tracemont plots."));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A .vsk document to open."), QStringLiteral("[file]"));
+  parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A .vsk document to open."),
+                               QStringLiteral("[file]"));
   parser.process(app);
 
   // The objects' servers are reached over the session bus; without it

@@ -47,8 +47,9 @@ std::array<QRect, 8> Handles(const QRect& r, int size) {
   const int x0 = r.left(), x1 = r.center().x() - size / 2, x2 = r.right() - size + 1;
   const int y0 = r.top(), y1 = r.center().y() - size / 2, y2 = r.bottom() - size + 1;
   const QSize s(size, size);
-  return {QRect(QPoint(x0, y0), s), QRect(QPoint(x1, y0), s), QRect(QPoint(x2, y0), s), QRect(QPoint(x2, y1), s),
-          QRect(QPoint(x2, y2), s), QRect(QPoint(x1, y2), s), QRect(QPoint(x0, y2), s), QRect(QPoint(x0, y1), s)};
+  return {QRect(QPoint(x0, y0), s), QRect(QPoint(x1, y0), s), QRect(QPoint(x2, y0), s),
+          QRect(QPoint(x2, y1), s), QRect(QPoint(x2, y2), s), QRect(QPoint(x1, y2), s),
+          QRect(QPoint(x0, y2), s), QRect(QPoint(x0, y1), s)};
 }
 
 void DrawTracker(QPainter& p, const QRect& r, int handle) {
@@ -65,13 +66,16 @@ void DrawTracker(QPainter& p, const QRect& r, int handle) {
 void DrawState(QPainter& p, const QRect& r, const CRectItem& item) {
   if (!item.Open() && !item.Unavailable()) return;
   p.save();
-  p.fillRect(r, QBrush(item.Unavailable() ? QColor(160, 0, 0, 150) : QColor(0, 0, 0, 130), Qt::BDiagPattern));
+  p.fillRect(r, QBrush(item.Unavailable() ? QColor(160, 0, 0, 150) : QColor(0, 0, 0, 130),
+                       Qt::BDiagPattern));
   if (item.Unavailable()) {
     const QString text = QObject::tr("Unavailable: the object's server has ended");
     QFont font = p.font();
     font.setBold(true);
     p.setFont(font);
-    const QRect box = p.fontMetrics().boundingRect(r, Qt::AlignCenter | Qt::TextWordWrap, text).adjusted(-6, -4, 6, 4);
+    const QRect box = p.fontMetrics()
+                          .boundingRect(r, Qt::AlignCenter | Qt::TextWordWrap, text)
+                          .adjusted(-6, -4, 6, 4);
     p.fillRect(box, QColor(255, 255, 255, 220));
     p.setPen(QColor(160, 0, 0));
     p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, text);
@@ -93,16 +97,21 @@ void DrawPlaceholder(QPainter& p, const QRect& r, const CRectItem& item) {
 TrackerHit HitTracker(const QRect& rect, QPoint at, int handle) {
   const std::array<QRect, 8> handles = Handles(rect, handle);
   for (std::size_t i = 0; i < handles.size(); ++i)
-    if (handles[i].contains(at)) return static_cast<TrackerHit>(static_cast<int>(TrackerHit::TopLeft) + i);
+    if (handles[i].contains(at))
+      return static_cast<TrackerHit>(static_cast<int>(TrackerHit::TopLeft) + i);
   return rect.contains(at) ? TrackerHit::Inside : TrackerHit::None;
 }
 
 QRect DragTracker(const QRect& rect, TrackerHit hit, QPoint delta, int minimum) {
   int left = rect.left(), top = rect.top(), right = rect.right() + 1, bottom = rect.bottom() + 1;
-  const bool movesLeft = hit == TrackerHit::TopLeft || hit == TrackerHit::Left || hit == TrackerHit::BottomLeft;
-  const bool movesRight = hit == TrackerHit::TopRight || hit == TrackerHit::Right || hit == TrackerHit::BottomRight;
-  const bool movesTop = hit == TrackerHit::TopLeft || hit == TrackerHit::Top || hit == TrackerHit::TopRight;
-  const bool movesBottom = hit == TrackerHit::BottomLeft || hit == TrackerHit::Bottom || hit == TrackerHit::BottomRight;
+  const bool movesLeft =
+      hit == TrackerHit::TopLeft || hit == TrackerHit::Left || hit == TrackerHit::BottomLeft;
+  const bool movesRight =
+      hit == TrackerHit::TopRight || hit == TrackerHit::Right || hit == TrackerHit::BottomRight;
+  const bool movesTop =
+      hit == TrackerHit::TopLeft || hit == TrackerHit::Top || hit == TrackerHit::TopRight;
+  const bool movesBottom =
+      hit == TrackerHit::BottomLeft || hit == TrackerHit::Bottom || hit == TrackerHit::BottomRight;
   if (hit == TrackerHit::Inside) return rect.translated(delta);
   if (movesLeft) left = std::min(left + delta.x(), right - minimum);
   if (movesRight) right = std::max(right + delta.x(), left + minimum);
@@ -143,8 +152,9 @@ QPoint CVeskView::ToViewport(QPoint page) const {
 }
 
 QPoint CVeskView::ToPage(QPoint viewport) const {
-  return {static_cast<int>(std::floor((viewport.x() + horizontalScrollBar()->value()) * 100.0 / Dpi())),
-          static_cast<int>(std::floor((viewport.y() + verticalScrollBar()->value()) * 100.0 / Dpi()))};
+  return {
+      static_cast<int>(std::floor((viewport.x() + horizontalScrollBar()->value()) * 100.0 / Dpi())),
+      static_cast<int>(std::floor((viewport.y() + verticalScrollBar()->value()) * 100.0 / Dpi()))};
 }
 
 QRect CVeskView::ViewportRect(const QRect& page) const {
@@ -174,7 +184,9 @@ void CVeskView::scrollContentsBy(int, int) {
   viewport()->update();
 }
 
-CRectItem* CVeskView::Selected() const { return selected_ && doc_.Holds(selected_) ? selected_.data() : nullptr; }
+CRectItem* CVeskView::Selected() const {
+  return selected_ && doc_.Holds(selected_) ? selected_.data() : nullptr;
+}
 
 void CVeskView::Select(CRectItem* item) {
   if (item == Selected()) return;
@@ -229,18 +241,22 @@ void CVeskView::paintEvent(QPaintEvent* event) {
   for (const auto& item : doc_.Items()) {
     const QRect r = ViewportRect(item->PageRect());
     if (!r.intersects(event->rect())) continue;
-    const QPixmap& picture = item->Record().client.picture.isEmpty() ? QPixmap() : PictureOf(*item, r.size());
+    const QPixmap& picture =
+        item->Record().client.picture.isEmpty() ? QPixmap() : PictureOf(*item, r.size());
     if (picture.isNull())
       DrawPlaceholder(p, r, *item);
     else
       p.drawPixmap(r.topLeft(), picture);
     DrawState(p, r, *item);
   }
-  if (CRectItem* item = Selected()) DrawTracker(p, dragging_ ? dragRect_ : ViewportRect(item->PageRect()), HandleSize());
+  if (CRectItem* item = Selected())
+    DrawTracker(p, dragging_ ? dragRect_ : ViewportRect(item->PageRect()), HandleSize());
 }
 
 void CVeskView::PaintForPrinter(QPainter& painter, const CVeskDoc& doc, int dpi) {
-  const auto px = [dpi](int logical) { return static_cast<int>(std::lround(logical * dpi / 100.0)); };
+  const auto px = [dpi](int logical) {
+    return static_cast<int>(std::lround(logical * dpi / 100.0));
+  };
   for (const auto& item : doc.Items()) {
     const QRect page = item->PageRect();
     const QRect r(px(page.x()), px(page.y()), px(page.width()), px(page.height()));
@@ -269,13 +285,14 @@ void CVeskView::mousePressEvent(QMouseEvent* event) {
   }
   if (event->button() != Qt::LeftButton) return;
   CRectItem* selected = Selected();
-  const TrackerHit hit =
-      selected ? HitTracker(ViewportRect(selected->PageRect()), at, HandleSize()) : TrackerHit::None;
+  const TrackerHit hit = selected ? HitTracker(ViewportRect(selected->PageRect()), at, HandleSize())
+                                  : TrackerHit::None;
   if (hit == TrackerHit::None || hit == TrackerHit::Inside) {
     Select(doc_.ItemAt(page));
     selected = Selected();
   }
-  dragHit_ = selected ? HitTracker(ViewportRect(selected->PageRect()), at, HandleSize()) : TrackerHit::None;
+  dragHit_ = selected ? HitTracker(ViewportRect(selected->PageRect()), at, HandleSize())
+                      : TrackerHit::None;
   pressAt_ = at;
   dragging_ = false;
 }
@@ -297,7 +314,8 @@ void CVeskView::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   dragging_ = true;
-  dragRect_ = DragTracker(ViewportRect(selected->PageRect()), dragHit_, at - pressAt_, HandleSize() * 2);
+  dragRect_ =
+      DragTracker(ViewportRect(selected->PageRect()), dragHit_, at - pressAt_, HandleSize() * 2);
   viewport()->update();
 }
 
@@ -337,7 +355,9 @@ void CVeskView::keyPressEvent(QKeyEvent* event) {
 
 // --- activation -----------------------------------------------------------------------
 
-CRectItem* CVeskView::InPlaceItem() const { return inPlace_ && inPlace_->InPlace() ? inPlace_.data() : nullptr; }
+CRectItem* CVeskView::InPlaceItem() const {
+  return inPlace_ && inPlace_->InPlace() ? inPlace_.data() : nullptr;
+}
 
 void CVeskView::PlaceSite() {
   if (!siteBox_ || !inPlace_) return;
@@ -394,7 +414,8 @@ void CVeskView::StartDrag(CRectItem& item) {
   dragItem_ = &item;
   dragOffset_ = pressAt_ - r.topLeft();
   droppedHere_ = false;
-  const Qt::DropAction done = drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
+  const Qt::DropAction done =
+      drag->exec(Qt::MoveAction | Qt::CopyAction | Qt::LinkAction, Qt::MoveAction);
   // Moved into another program: it is no longer here.
   if (done == Qt::MoveAction && !droppedHere_ && dragItem_) {
     doc_.Remove(dragItem_);
@@ -403,11 +424,13 @@ void CVeskView::StartDrag(CRectItem& item) {
 }
 
 void CVeskView::dragEnterEvent(QDragEnterEvent* event) {
-  if (HoldsItem(event->mimeData()) || !ContainerFiles(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (HoldsItem(event->mimeData()) || !ContainerFiles(*event->mimeData()).isEmpty())
+    event->acceptProposedAction();
 }
 
 void CVeskView::dragMoveEvent(QDragMoveEvent* event) {
-  if (HoldsItem(event->mimeData()) || !ContainerFiles(*event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (HoldsItem(event->mimeData()) || !ContainerFiles(*event->mimeData()).isEmpty())
+    event->acceptProposedAction();
 }
 
 void CVeskView::dropEvent(QDropEvent* event) {

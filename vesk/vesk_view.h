@@ -20,7 +20,18 @@ class QWindow;
 namespace vesk {
 
 // Where a page point lies on an item's tracker.
-enum class TrackerHit { None, Inside, TopLeft, Top, TopRight, Right, BottomRight, Bottom, BottomLeft, Left };
+enum class TrackerHit {
+  None,
+  Inside,
+  TopLeft,
+  Top,
+  TopRight,
+  Right,
+  BottomRight,
+  Bottom,
+  BottomLeft,
+  Left
+};
 
 // The tracker's handle (or inside) at viewport pixel `at` of an item drawn
 // in `rect` (pixels), with handles of `handle` pixels.

@@ -117,7 +117,8 @@ VskReadResult ReadVsk(const QByteArray& bytes) {
   Reader in(bytes);
   if (in.Word() != kVskMagic) return Failure(in.Failed() ? kMsgUnexpectedFormat : kMsgFailedToOpen);
   const quint32 count = in.Dword();
-  if (in.Failed() || count > static_cast<quint64>(in.Left() / kSmallestItem)) return Failure(kMsgUnexpectedFormat);
+  if (in.Failed() || count > static_cast<quint64>(in.Left() / kSmallestItem))
+    return Failure(kMsgUnexpectedFormat);
   VskReadResult result;
   result.items.reserve(count);
   for (quint32 i = 0; i < count; ++i) {

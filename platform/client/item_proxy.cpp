@@ -75,7 +75,8 @@ bool ItemProxy::LinkTo(const QString& path, QString* error) {
 std::optional<QSize> ItemProxy::Extent(QString* error) {
   const auto reply = Call(Message(item::kExtent), error);
   if (!reply || reply->signature() != QLatin1String("(ii)")) {
-    if (reply && error) *error = QStringLiteral("unexpected reply of signature %1").arg(reply->signature());
+    if (reply && error)
+      *error = QStringLiteral("unexpected reply of signature %1").arg(reply->signature());
     return std::nullopt;
   }
   const QDBusArgument pair = reply->arguments().at(0).value<QDBusArgument>();
@@ -94,7 +95,9 @@ std::optional<QByteArray> ItemProxy::Picture(QSize size, QString* error) {
   return reply->arguments().value(0).toByteArray();
 }
 
-bool ItemProxy::ShowOpen(QString* error) { return Call(Message(item::kShowOpen), error).has_value(); }
+bool ItemProxy::ShowOpen(QString* error) {
+  return Call(Message(item::kShowOpen), error).has_value();
+}
 
 bool ItemProxy::EmbedInto(quint64 window, QString* error) {
   QDBusMessage call = Message(item::kEmbedInto);
@@ -103,7 +106,8 @@ bool ItemProxy::EmbedInto(quint64 window, QString* error) {
   return reply && reply->arguments().value(0).toBool();
 }
 
-void ItemProxy::Later(const QDBusMessage& call, std::function<void(std::optional<QByteArray>)> done) {
+void ItemProxy::Later(const QDBusMessage& call,
+                      std::function<void(std::optional<QByteArray>)> done) {
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call, timeoutMs_), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
           [done = std::move(done)](QDBusPendingCallWatcher* w) {

@@ -93,6 +93,7 @@ struct CreatedItem {
 // Starts a document server (--embedding) for the programmatic identifier,
 // a process of its own, and returns both proxies of its document.
 CreatedItem CreateItem(const QString& progId = QLatin1String(bus::kProgId),
-                       QDBusConnection connection = QDBusConnection::sessionBus(), int timeoutMs = 10000);
+                       QDBusConnection connection = QDBusConnection::sessionBus(),
+                       int timeoutMs = 10000);
 
 }  // namespace tracemont

@@ -38,7 +38,9 @@ Variant D(double v) { return Variant::Double(v); }
 CallResult Call(CRectItem& item, int id, const std::vector<Variant>& args = {}) {
   return item.Automation()->Invoke(id, invoke::kMethod, args);
 }
-Variant Get(CRectItem& item, int id) { return item.Automation()->Invoke(id, invoke::kPropertyGet).value; }
+Variant Get(CRectItem& item, int id) {
+  return item.Automation()->Invoke(id, invoke::kPropertyGet).value;
+}
 
 // Every point of the plot as X, Y, Z, read through a rectangle area over
 // all of them (the area goes again).
@@ -46,8 +48,9 @@ std::vector<double> AllPoints(CRectItem& item) {
   const std::int32_t area = Call(item, 49, {S(1), D(-1e6), D(-1e6), D(1e6), D(1e6)}).value.Int();
   Call(item, 53, {L(area), S(1)});
   const std::int32_t n = Call(item, dispid::kSelectedGetStart, {S(0)}).value.Int();
-  const CallResult dots = Call(item, dispid::kSelectedGetDots,
-                               {S(3), Variant::Numbers(std::vector<double>(static_cast<std::size_t>(n) * 3)).ByRef()});
+  const CallResult dots =
+      Call(item, dispid::kSelectedGetDots,
+           {S(3), Variant::Numbers(std::vector<double>(static_cast<std::size_t>(n) * 3)).ByRef()});
   Call(item, dispid::kSelectedGetStop, {S(0)});
   Call(item, 50, {L(area)});
   return dots.outs.size() > 1 ? dots.outs[1].Numbers() : std::vector<double>();
@@ -134,11 +137,15 @@ class VeskContainerTest : public QObject {
 
     // Get Points: 9 selected points one at a time (last first), 10 in one
     // array; afterwards nothing is left in the buffer.
-    const std::int32_t probe = Call(*item, dispid::kDotsNew, {S(3), S(0), S(10), D(1.0), Variant::String("probe")}).value.Int();
-    for (int i = 0; i < 10; ++i) Call(*item, dispid::kDotsAddPoint, {L(probe), D(100 + i), D(100), D(i)});
+    const std::int32_t probe =
+        Call(*item, dispid::kDotsNew, {S(3), S(0), S(10), D(1.0), Variant::String("probe")})
+            .value.Int();
+    for (int i = 0; i < 10; ++i)
+      Call(*item, dispid::kDotsAddPoint, {L(probe), D(100 + i), D(100), D(i)});
     Call(*item, dispid::kDotsUpdate, {L(probe)});
     for (const int n : {9, 10}) {
-      const std::int32_t area = Call(*item, 49, {S(1), D(99.5), D(99), D(99.5 + n), D(101)}).value.Int();
+      const std::int32_t area =
+          Call(*item, 49, {S(1), D(99.5), D(99), D(99.5 + n), D(101)}).value.Int();
       Call(*item, 53, {L(area), S(1)});
       const GetPointsResult got = frame->GetPoints();
       QCOMPARE(got.count, n);
@@ -162,7 +169,9 @@ class VeskContainerTest : public QObject {
     QCOMPARE(Get(*item, dispid::kDocTitle), Variant::String("From Vesk title"));
     QCOMPARE(Get(*item, dispid::kAxeYunit), Variant::String("Yunit"));
     QCOMPARE(Get(*item, dispid::kAxeXstart), D(-5.0));
-    const auto out = [&](int id, const Variant& slot) { return Call(*item, id, {L(s), slot.ByRef()}).outs.at(1); };
+    const auto out = [&](int id, const Variant& slot) {
+      return Call(*item, id, {L(s), slot.ByRef()}).outs.at(1);
+    };
     QCOMPARE(out(dispid::kDotsWidthGet, S(0)), S(5).ByRef());
     QCOMPARE(out(dispid::kDotsAspectGet, D(0)), D(0.25).ByRef());
     QCOMPARE(out(dispid::kDotsColorNumGet, S(0)), S(3).ByRef());
@@ -202,7 +211,8 @@ class VeskContainerTest : public QObject {
     tmr.write(archive);
     tmr.close();
     const QString info = CliInfo(tmr.fileName());
-    QVERIFY2(info.contains("\"By one\"") && info.contains("\"At once\""), qPrintable(info.left(400)));
+    QVERIFY2(info.contains("\"By one\"") && info.contains("\"At once\""),
+             qPrintable(info.left(400)));
 
     auto frame = MakeFrame();
     QVERIFY(frame->OpenFile(path));
@@ -227,7 +237,9 @@ class VeskContainerTest : public QObject {
     QVERIFY(item->UpdateNow());
     frame->Document().SetModified(false);
     const QByteArray before = item->Record().client.picture;
-    const std::int32_t s = Call(*item, dispid::kDotsNew, {S(3), S(2), S(40), D(1.0), Variant::String("late")}).value.Int();
+    const std::int32_t s =
+        Call(*item, dispid::kDotsNew, {S(3), S(2), S(40), D(1.0), Variant::String("late")})
+            .value.Int();
     Call(*item, dispid::kDotsAddPoint, {L(s), D(2), D(3), D(0)});
     Call(*item, dispid::kDotsUpdate, {L(s)});
     QTRY_VERIFY_WITH_TIMEOUT(item->Record().client.picture != before, 5000);
@@ -264,7 +276,8 @@ class VeskContainerTest : public QObject {
     QVERIFY2(nonWhite > shot.width() * 10, qPrintable(QString::number(nonWhite)));
 
     // Clicking beside it ends in-place editing.
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(view.viewport()->width() - 5, view.viewport()->height() - 5));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(view.viewport()->width() - 5, view.viewport()->height() - 5));
     QTRY_VERIFY(!item->InPlace());
     QVERIFY(!view.InPlaceSite());
 
@@ -280,8 +293,8 @@ class VeskContainerTest : public QObject {
     // The user leaves the window with "&Exit" (Ctrl+X): the container takes
     // the plot back and shows it as no longer open.
     QProcess xdotool;
-    xdotool.start("xdotool", {"search", "--sync", "--name", "Plot in a container", "windowfocus", "--sync", "key",
-                              "--clearmodifiers", "ctrl+x"});
+    xdotool.start("xdotool", {"search", "--sync", "--name", "Plot in a container", "windowfocus",
+                              "--sync", "key", "--clearmodifiers", "ctrl+x"});
     QVERIFY(xdotool.waitForFinished(10000));
     QTRY_VERIFY_WITH_TIMEOUT(!item->Open(), 5000);
     QCOMPARE(Get(*item, dispid::kVisible), Variant::Bool(false));
@@ -359,7 +372,8 @@ class VeskContainerTest : public QObject {
     QCOMPARE(embedded->PageRect().size(), QSize(590, 433));
 
     QMimeData hostile;
-    hostile.setData(tracemont::item::kDocumentMime, QByteArray("\xD0\x0C\x01\x00\x0A\x00garbage", 13));
+    hostile.setData(tracemont::item::kDocumentMime,
+                    QByteArray("\xD0\x0C\x01\x00\x0A\x00garbage", 13));
     QVERIFY(!frame->InsertFromData(hostile, QPoint(0, 0), false));
     QCOMPARE(messages_.last(), QString(kMsgClipboardError) + " (Unexpected file format.)");
     QCOMPARE(frame->Document().Items().size(), std::size_t(3));

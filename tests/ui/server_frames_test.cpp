@@ -33,7 +33,9 @@ QStringList EntriesOf(const CMainFrame& frame, const QString& title) {
     if (menu->text() == title && menu->menu())
       for (const QAction* entry : menu->menu()->actions())
         if (!entry->isSeparator())
-          entries << entry->text() + (entry->shortcut().isEmpty() ? QString() : "\t" + entry->shortcut().toString());
+          entries << entry->text() + (entry->shortcut().isEmpty()
+                                          ? QString()
+                                          : "\t" + entry->shortcut().toString());
   return entries;
 }
 
@@ -79,10 +81,12 @@ class ServerFramesTest : public QObject {
   void aPlotOpenedFromAContainerSendsItBack() {
     CMainDoc doc;
     AppSettings settings(dir_.filePath("settings.ini"));
-    CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath(), nullptr, FrameRole::Opened);
+    CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath(), nullptr,
+                     FrameRole::Opened);
     QCOMPARE(MenuTitles(frame).first(), QStringLiteral("&File"));
-    QCOMPARE(EntriesOf(frame, "&File"), (QStringList{"&Refresh\tCtrl+S", "Save As...", "&Print...\tCtrl+P",
-                                                      "Preview...", "Print Setup...", "&Exit\tCtrl+X"}));
+    QCOMPARE(EntriesOf(frame, "&File"),
+             (QStringList{"&Refresh\tCtrl+S", "Save As...", "&Print...\tCtrl+P", "Preview...",
+                          "Print Setup...", "&Exit\tCtrl+X"}));
     QSignalSpy update(&frame, &CMainFrame::ContainerUpdateRequested);
     frame.menuBar()->actions().first()->menu()->actions().first()->trigger();
     QCOMPARE(update.count(), 1);
@@ -95,7 +99,8 @@ class ServerFramesTest : public QObject {
   void aPlotInPlaceHasNoFileMenuAndOneToolBar() {
     CMainDoc doc;
     AppSettings settings(dir_.filePath("settings.ini"));
-    CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath(), nullptr, FrameRole::InPlace);
+    CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath(), nullptr,
+                     FrameRole::InPlace);
     QVERIFY(!MenuTitles(frame).contains("&File"));
     QVERIFY(MenuTitles(frame).contains("&Edit"));
     QVERIFY(frame.statusBar()->isHidden());

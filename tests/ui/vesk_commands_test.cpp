@@ -75,10 +75,12 @@ class VeskCommandsTest : public QObject {
     QCOMPARE(plot.calls.size(), std::size_t(1 + 40 + 3));
     const Recorded& first = plot.calls[0];
     QCOMPARE(first.id, dispid::kDotsNew);
-    QCOMPARE(first.args, (std::vector<Variant>{Variant::Short(1), Variant::Short(2), Variant::Short(25),
-                                               Variant::Double(1.0), Variant::String("By one")}));
-    QCOMPARE(plot.calls[39].args, (std::vector<Variant>{Variant::Long(7), Variant::Double(5.75),
-                                                        Variant::Double(7 - 0.35 * 19), Variant::Double(19)}));
+    QCOMPARE(first.args,
+             (std::vector<Variant>{Variant::Short(1), Variant::Short(2), Variant::Short(25),
+                                   Variant::Double(1.0), Variant::String("By one")}));
+    QCOMPARE(plot.calls[39].args,
+             (std::vector<Variant>{Variant::Long(7), Variant::Double(5.75),
+                                   Variant::Double(7 - 0.35 * 19), Variant::Double(19)}));
     const Recorded& second = plot.calls[41];
     QCOMPARE(second.args[4], Variant::String("At once"));
     QCOMPARE(second.args[0], Variant::Short(2));
@@ -123,7 +125,8 @@ class VeskCommandsTest : public QObject {
     const GetPointsResult many = GetPoints(ten.Calls());
     QVERIFY(many.oneArray);
     QCOMPARE(many.values, std::vector<double>(30, 2.5));
-    QCOMPARE(ten.Ids(), (std::vector<int>{dispid::kSelectedGetStart, dispid::kSelectedGetDots, dispid::kSelectedGetStop}));
+    QCOMPARE(ten.Ids(), (std::vector<int>{dispid::kSelectedGetStart, dispid::kSelectedGetDots,
+                                          dispid::kSelectedGetStop}));
     const Variant& sent = ten.calls[1].args[1];
     QCOMPARE(sent.Type(), std::uint16_t(vt::kPointArray | vt::kByRef));
     QCOMPARE(sent.ElementCount(), std::size_t(30));

@@ -151,7 +151,8 @@ class VeskFileTest : public QObject {
 
     CVeskDoc full;
     full.Add(std::make_unique<CRectItem>(Plot({10, -10}, "AB")));
-    QVERIFY(full.Save(path, [](const QString&) -> bool { qFatal("asked without blank items"); }).ok);
+    QVERIFY(
+        full.Save(path, [](const QString&) -> bool { qFatal("asked without blank items"); }).ok);
   }
 
   // Item geometry: the extent and the page rectangle follow each other as
@@ -180,7 +181,10 @@ class VeskFileTest : public QObject {
         {{102, 102}, TrackerHit::TopLeft, {-10, -20}, QRect(90, 80, 210, 120)},
         {{297, 197}, TrackerHit::BottomRight, {15, 5}, QRect(100, 100, 215, 105)},
         {{200, 102}, TrackerHit::Top, {50, 30}, QRect(100, 130, 200, 70)},
-        {{297, 150}, TrackerHit::Right, {-500, 0}, QRect(100, 100, 14, 100)},  // never below the minimum
+        {{297, 150},
+         TrackerHit::Right,
+         {-500, 0},
+         QRect(100, 100, 14, 100)},  // never below the minimum
         {{150, 150}, TrackerHit::Inside, {5, 6}, QRect(105, 106, 200, 100)},
         {{50, 50}, TrackerHit::None, {0, 0}, r},
     };

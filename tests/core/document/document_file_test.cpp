@@ -110,8 +110,8 @@ TEST(DocumentFiles, ArchiveBytesAreTheFileAndBadBytesAreRefused) {
 
   Bytes newer = bytes;
   newer[2] = 2;  // version 2.10
-  const Bytes cases[] = {{}, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3)),
-                         newer, Bytes(64, 0xFF)};
+  const Bytes third(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 3));
+  const Bytes cases[] = {{}, third, newer, Bytes(64, 0xFF)};
   for (const Bytes& bad : cases) {
     const FileResult r = other.OpenArchive(bad);
     EXPECT_FALSE(r.ok);
