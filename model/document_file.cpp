@@ -63,6 +63,19 @@ UniqueFd CreateTemporary(const std::string& target, std::string& name) {
   throw FileError(EEXIST, target);
 }
 
+// The whole document from `source` into `out`, which is left as it was when
+// reading throws.
+FileResult ReadAll(ByteSource& source, DocumentData& out) {
+  DocumentData doc;
+  const ReadReport report = ReadDocument(source, doc);
+  out = std::move(doc);
+  FileResult r;
+  r.ok = true;
+  r.version = report.version;
+  r.notes = report.notes;
+  return r;
+}
+
 }  // namespace
 
 std::string FileErrorMessage(int error, const std::string& path, bool writing) {
@@ -94,14 +107,7 @@ FileResult LoadDocumentFile(const std::string& path, DocumentData& out) {
   if (!S_ISREG(st.st_mode)) return Failure(FileErrorMessage(EISDIR, path, false));
   try {
     FileSource source(fd.Get(), static_cast<std::uint64_t>(st.st_size), path);
-    DocumentData doc;
-    const ReadReport report = ReadDocument(source, doc);
-    out = std::move(doc);
-    FileResult r;
-    r.ok = true;
-    r.version = report.version;
-    r.notes = report.notes;
-    return r;
+    return ReadAll(source, out);
   } catch (const ArchiveError& e) {
     return Failure(e.UserMessage());
   } catch (const FileError& e) {
@@ -114,14 +120,7 @@ FileResult LoadDocumentFile(const std::string& path, DocumentData& out) {
 FileResult LoadDocumentBytes(std::span<const std::uint8_t> bytes, DocumentData& out) {
   try {
     MemorySource source(bytes);
-    DocumentData doc;
-    const ReadReport report = ReadDocument(source, doc);
-    out = std::move(doc);
-    FileResult r;
-    r.ok = true;
-    r.version = report.version;
-    r.notes = report.notes;
-    return r;
+    return ReadAll(source, out);
   } catch (const ArchiveError& e) {
     return Failure(e.UserMessage());
   } catch (const std::bad_alloc&) {

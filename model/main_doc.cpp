@@ -121,9 +121,7 @@ void CMainDoc::NewDocument() {
   SetModified(false);
 }
 
-FileResult CMainDoc::Open(const std::string& path) {
-  DocumentData loaded;
-  FileResult result = LoadDocumentFile(path, loaded);
+FileResult CMainDoc::TakeRead(FileResult result, DocumentData&& loaded) {
   DeleteContents();
   data_ = result.ok ? std::move(loaded) : DocumentData();
   fileVersion_ = result.ok ? result.version : kArchiveVersion;
@@ -132,15 +130,16 @@ FileResult CMainDoc::Open(const std::string& path) {
   return result;
 }
 
+FileResult CMainDoc::Open(const std::string& path) {
+  DocumentData loaded;
+  FileResult result = LoadDocumentFile(path, loaded);
+  return TakeRead(std::move(result), std::move(loaded));
+}
+
 FileResult CMainDoc::OpenArchive(std::span<const std::uint8_t> bytes) {
   DocumentData loaded;
   FileResult result = LoadDocumentBytes(bytes, loaded);
-  DeleteContents();
-  data_ = result.ok ? std::move(loaded) : DocumentData();
-  fileVersion_ = result.ok ? result.version : kArchiveVersion;
-  Reset();
-  SetModified(false);
-  return result;
+  return TakeRead(std::move(result), std::move(loaded));
 }
 
 std::vector<std::uint8_t> CMainDoc::SaveArchive() {

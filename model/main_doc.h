@@ -272,6 +272,8 @@ class CMainDoc {
  private:
   // Reset after new, open, undo and redo.
   void Reset();
+  // What a read gave becomes the document (the defaults when it failed).
+  FileResult TakeRead(FileResult result, DocumentData&& loaded);
   void Relayout();
   void MarkDistribution() { data_.histo.recomputeNeeded = true; }
   // A stored setting of the display changed, not the points: modified,

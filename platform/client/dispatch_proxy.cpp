@@ -135,10 +135,12 @@ std::optional<std::vector<RemoteMember>> DispatchProxy::TypeInfo(QString* error)
   return members;
 }
 
-CreatedObject CreateObject(const QString& progId, QDBusConnection connection, int timeoutMs) {
+CreatedObject CreateObject(const QString& progId, QDBusConnection connection, int timeoutMs,
+                           const QString& mode) {
   CreatedObject created;
   ServerStart start;
   start.progId = progId;
+  start.mode = mode;
   start.timeoutMs = timeoutMs;
   created.server = StartServer(connection, start);
   if (!created.server.Ok()) {

@@ -116,9 +116,11 @@ struct CreatedObject {
 };
 
 // Starts a server for the programmatic identifier (a process of its own,
-// server_launcher.h) and returns a proxy of its document object.
+// server_launcher.h) and returns a proxy of its document object. `mode` is
+// the switch it starts with (--embedding for a document server).
 CreatedObject CreateObject(const QString& progId = QLatin1String(bus::kProgId),
                            QDBusConnection connection = QDBusConnection::sessionBus(),
-                           int timeoutMs = 10000);
+                           int timeoutMs = 10000,
+                           const QString& mode = QLatin1String(bus::kAutomationSwitch));
 
 }  // namespace tracemont

@@ -52,11 +52,15 @@ std::optional<QDBusMessage> ItemProxy::Call(const QDBusMessage& call, QString* e
   return reply;
 }
 
-bool ItemProxy::LoadItem(const QByteArray& archive, QString* error) {
-  QDBusMessage call = Message(item::kLoadItem);
-  call << archive;
+bool ItemProxy::CallForTrue(const char* method, const QVariant& argument, QString* error) {
+  QDBusMessage call = Message(method);
+  call << argument;
   const auto reply = Call(call, error);
   return reply && reply->arguments().value(0).toBool();
+}
+
+bool ItemProxy::LoadItem(const QByteArray& archive, QString* error) {
+  return CallForTrue(item::kLoadItem, archive, error);
 }
 
 std::optional<QByteArray> ItemProxy::SaveItem(QString* error) {
@@ -66,10 +70,7 @@ std::optional<QByteArray> ItemProxy::SaveItem(QString* error) {
 }
 
 bool ItemProxy::LinkTo(const QString& path, QString* error) {
-  QDBusMessage call = Message(item::kLinkTo);
-  call << path;
-  const auto reply = Call(call, error);
-  return reply && reply->arguments().value(0).toBool();
+  return CallForTrue(item::kLinkTo, path, error);
 }
 
 std::optional<QSize> ItemProxy::Extent(QString* error) {
@@ -100,10 +101,7 @@ bool ItemProxy::ShowOpen(QString* error) {
 }
 
 bool ItemProxy::EmbedInto(quint64 window, QString* error) {
-  QDBusMessage call = Message(item::kEmbedInto);
-  call << QVariant::fromValue<qulonglong>(window);
-  const auto reply = Call(call, error);
-  return reply && reply->arguments().value(0).toBool();
+  return CallForTrue(item::kEmbedInto, QVariant::fromValue<qulonglong>(window), error);
 }
 
 void ItemProxy::Later(const QDBusMessage& call,
@@ -131,17 +129,13 @@ void ItemProxy::SaveItemLater(std::function<void(std::optional<QByteArray>)> don
 }
 
 CreatedItem CreateItem(const QString& progId, QDBusConnection connection, int timeoutMs) {
+  CreatedObject made =
+      CreateObject(progId, connection, timeoutMs, QLatin1String(bus::kEmbeddingSwitch));
   CreatedItem created;
-  ServerStart start;
-  start.progId = progId;
-  start.mode = QLatin1String(bus::kEmbeddingSwitch);
-  start.timeoutMs = timeoutMs;
-  created.server = StartServer(connection, start);
-  if (!created.server.Ok()) {
-    created.error = QStringLiteral("%1: %2").arg(progId, created.server.error);
-    return created;
-  }
-  created.object = std::make_unique<DispatchProxy>(connection, created.server.busName);
+  created.server = made.server;
+  created.error = made.error;
+  if (!made.object) return created;
+  created.object = std::move(made.object);
   created.item = std::make_unique<ItemProxy>(connection, created.server.busName);
   return created;
 }

@@ -74,6 +74,8 @@ class ItemProxy : public QObject {
   QDBusMessage Message(const char* method) const;
   // The reply to `call`, or nothing with the error text.
   std::optional<QDBusMessage> Call(const QDBusMessage& call, QString* error);
+  // A call of one argument answered with a boolean: whether it said true.
+  bool CallForTrue(const char* method, const QVariant& argument, QString* error);
   void Later(const QDBusMessage& call, std::function<void(std::optional<QByteArray>)> done);
 
   QDBusConnection bus_;
