@@ -46,8 +46,8 @@ constexpr Command kCommands[] = {
     {cmd::kPrintPreview, "Print Pre&view", "Display full pages\nPrint Preview"},
     {cmd::kPrintSetup, "P&rint Setup...", "Change the printer and printing options\nPrint Setup"},
     {cmd::kAppExit, "E&xit", "Quit the application; prompts to save documents\nExit"},
-    {cmd::kCut, "Cu&t\tShift+Del", "Cut the selection and put it on the Clipboard\nCut"},
-    {cmd::kCopy, "&Copy\tCtrl+Ins", "Copy the selection and put it on the Clipboard\nCopy"},
+    {cmd::kCut, "Cut\tShift+Del", "Cut the selection and put it on the Clipboard\nCut"},
+    {cmd::kCopy, "Copy\tCtrl+Ins", "Copy the selection and put it on the Clipboard\nCopy"},
     {cmd::kPaste, "&Paste\tCtrl+V", "Insert Clipboard contents\nPaste"},
     {cmd::kErase, "&Erase\tDel", "Erase the selection\nErase"},
     {cmd::kEraseAll, "Erase A&ll", "Erase everything\nErase All"},
@@ -98,7 +98,6 @@ CVeskFrame::CVeskFrame(QWidget* parent)
   CreateMenus();
   CreateToolBar();
   CreateStatusBar();
-  setAcceptDrops(true);
 
   connect(&doc_, &CVeskDoc::ModifiedChanged, this, [this] { UpdateTitle(); });
   connect(&doc_, &CVeskDoc::Changed, this, [this] {

@@ -368,6 +368,8 @@ void CVeskView::PlaceSite() {
 bool CVeskView::Activate(CRectItem& item, QString* error) {
   if (InPlaceItem() == &item) return true;
   Deactivate();
+  // A link is edited as its file, in the object's own window.
+  if (item.IsLinked()) return OpenItem(item, error);
   if (QGuiApplication::platformName() == QLatin1String("xcb") && item.Run(error)) {
     site_ = new QWindow;
     siteBox_ = QWidget::createWindowContainer(site_, viewport());

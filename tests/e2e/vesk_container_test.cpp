@@ -319,6 +319,10 @@ class VeskContainerTest : public QObject {
     QCOMPARE(item->Record().client.picture, picture);
     QCOMPARE(item->Record().client.data, data);
     QCOMPARE(frame->Document().Items().size(), std::size_t(1));
+    if (const QString folder = qEnvironmentVariable("VESK_SCREENSHOTS"); !folder.isEmpty()) {
+      QTest::qWait(500);
+      frame->grab().save(folder + "/unavailable.png");
+    }
 
     QString error;
     QVERIFY2(item->Run(&error), qPrintable(error));
