@@ -43,10 +43,14 @@ CInsertDialog::CInsertDialog(QWidget* parent) : QDialog(parent) {
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(createNew_, 0, 0);
-  layout->addWidget(new QLabel(tr("Object &Type:"), this), 0, 1);
+  auto* typeLabel = new QLabel(tr("Object &Type:"), this);
+  typeLabel->setBuddy(classes_);
+  layout->addWidget(typeLabel, 0, 1);
   layout->addWidget(createFromFile_, 1, 0);
   layout->addWidget(classes_, 1, 1, 2, 2);
-  layout->addWidget(new QLabel(tr("Fi&le:"), this), 3, 1);
+  auto* fileLabel = new QLabel(tr("Fi&le:"), this);
+  fileLabel->setBuddy(file_);
+  layout->addWidget(fileLabel, 3, 1);
   layout->addWidget(file_, 4, 1);
   layout->addWidget(browse, 4, 2);
   layout->addWidget(link_, 5, 1);

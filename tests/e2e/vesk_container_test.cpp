@@ -225,6 +225,8 @@ class VeskContainerTest : public QObject {
     QVERIFY2(item.Run(&error), qPrintable(error));
     QVERIFY(item.UpdateNow());
     QCOMPARE(item.Record().client.data, archive);
+    QTest::qWait(300);
+    QVERIFY(!frame->Document().IsModified());  // running the plot is no change
   }
 
   // A change made in the plot by anyone reaches the container's picture
