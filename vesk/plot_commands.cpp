@@ -1,6 +1,7 @@
 #include "vesk/plot_commands.h"
 
 #include <cmath>
+#include <optional>
 
 #include "automation/dispatch_codes.h"
 
@@ -31,6 +32,13 @@ std::int32_t Status(const CallResult& r) {
 const Variant* Out(const CallResult& r, std::size_t index) {
   if (!r.ok || index >= r.outs.size() || r.outs[index].IsEmpty()) return nullptr;
   return &r.outs[index];
+}
+
+// The output at `index` of a call made in the same expression, copied out so
+// that it outlives the call's result.
+std::optional<Variant> OutOf(const CallResult& r, std::size_t index) {
+  const Variant* v = Out(r, index);
+  return v ? std::optional<Variant>(*v) : std::nullopt;
 }
 
 std::int32_t NewSeries(const Invoker& call, std::int16_t colour, std::int16_t shape,
@@ -116,24 +124,24 @@ void ChangeProperties(const Invoker& call, std::int32_t series, std::int32_t pag
   Put(call, dispid::kAxeYscale, D(2.0));
 
   std::int32_t colour = 0;
-  if (const Variant* v = Out(Method(call, dispid::kDotsColorNumGet, {L(series), S(0).ByRef()}), 1))
+  if (const auto v = OutOf(Method(call, dispid::kDotsColorNumGet, {L(series), S(0).ByRef()}), 1))
     colour = v->Int();
   Method(call, dispid::kDotsColorNumSet, {L(series), S(static_cast<std::int16_t>(colour + 1))});
 
   std::int32_t shape = 0;
-  if (const Variant* v = Out(Method(call, dispid::kDotsShapeGet, {L(series), S(0).ByRef()}), 1))
+  if (const auto v = OutOf(Method(call, dispid::kDotsShapeGet, {L(series), S(0).ByRef()}), 1))
     shape = v->Int();
   Method(call, dispid::kDotsShapeSet, {L(series), S(static_cast<std::int16_t>(shape + 1))});
 
   std::int32_t width = 10;
-  if (const Variant* v = Out(Method(call, dispid::kDotsWidthGet, {L(series), S(0).ByRef()}), 1))
+  if (const auto v = OutOf(Method(call, dispid::kDotsWidthGet, {L(series), S(0).ByRef()}), 1))
     width = v->Int();
   width *= 2;
   if (width > 50) width = 5;
   Method(call, dispid::kDotsWidthSet, {L(series), S(static_cast<std::int16_t>(width))});
 
   double aspect = 1.0;
-  if (const Variant* v = Out(Method(call, dispid::kDotsAspectGet, {L(series), D(0).ByRef()}), 1))
+  if (const auto v = OutOf(Method(call, dispid::kDotsAspectGet, {L(series), D(0).ByRef()}), 1))
     aspect = v->Real();
   aspect *= 2;
   if (aspect > 10) aspect = 0.25;
