@@ -4,10 +4,14 @@
 # process, less the same request with one point (start-up and answer), so
 # that what remains is reading the request and fitting it; beside it numpy
 # reading the same JSON (json.load) and fitting it (numpy.polyfit) as a whole
-# process. The peer comes from Debian's python3-numpy (benchmark only).
+# process. Then the peak resident memory of both on the same request,
+# against the point data (x, y and z of a million points as doubles, 24 MB);
+# goal: within 3x of it. The peer comes from Debian's python3-numpy
+# (benchmark only).
 # Usage: bench/fit_request_peers.sh [path/to/tracemont-cli]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib.sh
 cli="${1:-build/bin/tracemont-cli}"
 python=/usr/bin/python3
 if [ ! -x "$cli" ]; then
@@ -32,24 +36,20 @@ with open(sys.argv[1], "w") as f:
 with open(sys.argv[2], "w") as f:
     f.write('{"op":"fit","params":[0,0,1],"points":[[0.5,1.2]]}\n')
 PY
-best_of_five() {  # input command... -> best wall time in ms
-  local input="$1" best=""
-  shift
-  for _ in 1 2 3 4 5; do
-    local t0 t1 ms
-    t0=$(date +%s%N)
-    "$@" <"$input" >/dev/null || return 1
-    t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
-large=$(best_of_five "$work/large.jsonl" "$cli" fit)
-small=$(best_of_five "$work/small.jsonl" "$cli" fit)
-peer=$(best_of_five "$work/large.jsonl" env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c \
+large=$(best_ms_from "$work/large.jsonl" 5 "$cli" fit)
+small=$(best_ms_from "$work/small.jsonl" 5 "$cli" fit)
+numpy_fit=(env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c
   "import json, sys, numpy; r = json.load(sys.stdin); a = numpy.array(r['points']); print(numpy.polyfit(a[:, 0], a[:, 1], 1))")
+peer=$(best_ms_from "$work/large.jsonl" 5 "${numpy_fit[@]}")
 echo "fit request of 1,000,000 points ($(( $(stat -c %s "$work/large.jsonl") / 1000000 )) MB):" \
   "tracemont-cli ${large} ms, one point ${small} ms: reading and fitting $(( large - small )) ms (goal <= 250);" \
   "numpy (json.load + polyfit, whole process) ${peer} ms;" \
-  "ratio $(awk -v a="$peer" -v b="$large" 'BEGIN { printf "%.1f", a / b }')x"
+  "ratio $(ratio "$peer" "$large")x"
+data_mb=24
+ours_mib=$(peak_mib "$work/large.jsonl" "$cli" fit)
+peer_mib=$(peak_mib "$work/large.jsonl" "${numpy_fit[@]}")
+r=$(ratio "$(awk -v m="$ours_mib" 'BEGIN { print m * 1.048576 }')" "$data_mb")
+echo "fit request of 1,000,000 points, peak memory: tracemont-cli ${ours_mib} MiB, numpy ${peer_mib} MiB;" \
+  "${r}x the ${data_mb} MB of point data (goal <= 3)"
+table_row "fit request of 1M points: peak memory (per ${data_mb} MB of point data)" "${ours_mib} MiB" \
+  "numpy ${peer_mib} MiB" "${r}x data" "<= 3x data"

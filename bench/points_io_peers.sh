@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Side by side in one run: importing a 1,000,000-line CSV of three columns
 # with `tracemont-cli import` (reading, the wizard's line analysis, writing
-# the document) beside numpy.loadtxt reading the same file into an array.
+# the document), less the same import of a 2-line file (start-up and an
+# almost empty document), beside numpy.loadtxt reading the same file into
+# an array, timed inside the interpreter. Goal: at most a third of the peer.
 # The peer comes from Debian's python3-numpy (benchmark only).
 # Usage: bench/points_io_peers.sh [path/to/tracemont-cli]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/lib.sh
 cli="${1:-build/bin/tracemont-cli}"
 python=/usr/bin/python3
 if [ ! -x "$cli" ]; then
@@ -18,34 +21,38 @@ if ! "$python" -c 'import numpy' 2>/dev/null; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$python" - "$work/points.csv" <<'PY'
+"$python" - "$work/points.csv" "$work/two.csv" <<'PY'
 import random, sys
 random.seed(5)
 with open(sys.argv[1], "w") as f:
     for i in range(1_000_000):
         f.write(f"{random.uniform(0, 100):.6f},{random.uniform(-50, 50):.6f},{i}\n")
+with open(sys.argv[2], "w") as f:
+    f.write("1.5,2.5,0\n3.5,4.5,1\n")
 PY
-best_of_three() {  # command... -> best wall time in ms
-  local best=""
-  for _ in 1 2 3; do
-    local t0 t1 ms
-    t0=$(date +%s%N)
-    "$@" >/dev/null || return 1
-    t1=$(date +%s%N)
-    ms=$(( (t1 - t0) / 1000000 ))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
-ours=$(best_of_three "$cli" import "$work/points.csv" "$work/points.tmr") || {
+whole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr") || {
   echo "points io peers: tracemont-cli import failed"
   exit 1
 }
-# The interpreter's start-up is timed too, as the command-line tool's is.
-peer=$(best_of_three env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c \
-  "import numpy, sys; a = numpy.loadtxt(sys.argv[1], delimiter=','); print(a.shape)" "$work/points.csv") || {
+small=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr")
+ours=$((whole - small))
+# The interpreter's start-up and numpy's import are not counted: the best of
+# three loadtxt calls in one process.
+peer=$(env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c '
+import sys, time, numpy
+best = None
+for _ in range(3):
+    t = time.perf_counter()
+    a = numpy.loadtxt(sys.argv[1], delimiter=",")
+    t = time.perf_counter() - t
+    best = t if best is None else min(best, t)
+assert a.shape == (1000000, 3)
+print(round(best * 1000))' "$work/points.csv") || {
   echo "points io peers: numpy.loadtxt failed"
   exit 1
 }
-echo "import of 1,000,000 CSV lines: tracemont-cli import ${ours} ms (with writing the document)," \
-  "numpy.loadtxt ${peer} ms; ratio $(awk -v a="$peer" -v b="$ours" 'BEGIN { printf "%.1f", a / b }')x"
+r=$(ratio "$ours" "$peer")
+echo "import of 1,000,000 CSV lines: tracemont-cli import ${whole} ms, of 2 lines ${small} ms:" \
+  "${ours} ms with writing the document; numpy.loadtxt ${peer} ms in-process; ratio ${r} (goal <= 0.33)"
+table_row "import 1M-line 3-column CSV (whole - 2-line import)" "${ours} ms" \
+  "numpy.loadtxt ${peer} ms in-process" "$r" "<= 0.33"

@@ -1,0 +1,49 @@
+# Shared by the side-by-side scripts (bench/*_peers.sh); sourced, not run.
+
+# best_ms RUNS COMMAND...: the best wall time of RUNS runs in milliseconds
+# (standard input is kept, so "best_ms 3 prog <file" times reading it).
+best_ms() {
+  local runs="$1" best="" t0 t1 ms input=""
+  shift
+  for ((i = 0; i < runs; i++)); do
+    t0=$(date +%s%N)
+    "$@" >/dev/null || return 1
+    t1=$(date +%s%N)
+    ms=$(((t1 - t0) / 1000000))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+# best_ms_from INPUT RUNS COMMAND...: the same with INPUT as standard input.
+best_ms_from() {
+  local input="$1" runs="$2" best="" t0 t1 ms
+  shift 2
+  for ((i = 0; i < runs; i++)); do
+    t0=$(date +%s%N)
+    "$@" <"$input" >/dev/null || return 1
+    t1=$(date +%s%N)
+    ms=$(((t1 - t0) / 1000000))
+    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+# peak_mib INPUT COMMAND...: the peak resident memory of the command in MiB
+# (GNU time), with INPUT as standard input.
+peak_mib() {
+  local input="$1" kb
+  shift
+  kb=$(/usr/bin/time -f %M "$@" <"$input" 2>&1 >/dev/null | tail -n 1) || return 1
+  awk -v k="$kb" 'BEGIN { printf "%.0f", k / 1024 }'
+}
+
+# ratio A B: A / B with two decimals.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+
+# table_row WORK PROJECT PEER RATIO GOAL: one row of the table that
+# bench/run prints at the end (kept in $TM_BENCH_TABLE when it is set).
+table_row() {
+  [ -n "${TM_BENCH_TABLE:-}" ] || return 0
+  printf '%s\t%s\t%s\t%s\t%s\n' "$@" >>"$TM_BENCH_TABLE"
+}
