@@ -86,29 +86,6 @@ bool IsNumberText(std::string_view text) {
   });
 }
 
-double AsciiToDouble(std::string_view text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-    // from_chars takes its own minus only; a second sign is no number.
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return 0.0;
-  }
-  double v = 0.0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (result.ec == std::errc::invalid_argument) return 0.0;
-  if (result.ec == std::errc::result_out_of_range) {
-    // Like strtod: overflow gives infinity, underflow zero. from_chars
-    // leaves v untouched, so decide from the exponent's sign.
-    const std::string_view digits(text.data(), static_cast<std::size_t>(result.ptr - text.data()));
-    const std::size_t e = digits.find_first_of("eE");
-    const bool tiny = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
-    v = tiny ? 0.0 : HUGE_VAL;
-  }
-  return negative ? -v : v;
-}
-
 std::vector<std::string> ClipboardLines(std::string_view text) {
   std::vector<std::string_view> views;
   SplitFieldViews(text, views, "\n");

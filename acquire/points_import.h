@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/dot_value.h"
+#include "base/number_text.h"  // AsciiToDouble: the decimal values of fields
 
 namespace tracemont {
 
@@ -47,9 +48,6 @@ bool LooksNumeric(std::string_view field);
 // True for an empty text; otherwise, once trimmed, not empty and made only of
 // digits and "-", "+", ".", "e", "E".
 bool IsNumberText(std::string_view text);
-// The C library's ASCII-to-double reading, independent of the locale:
-// leading white space skipped, the longest number prefix taken, 0 when none.
-double AsciiToDouble(std::string_view text);
 
 // Clipboard text to lines: split at line feeds, each line trimmed (so
 // carriage returns go), empty lines dropped, every "," made ".".

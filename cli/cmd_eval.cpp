@@ -13,7 +13,8 @@
 // "-inf". A line that is no valid request is answered with
 // {"ok":false,"error":...} and the run goes on; blank lines are skipped.
 #include <cmath>
-#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -26,21 +27,59 @@
 
 #include "cli/command.h"
 #include "cli/json.h"
+#include "base/number_text.h"
 #include "formula/formula_calc.h"
 
 namespace tracemont::cli {
 namespace {
 
-std::string Number(double v) {
-  if (std::isnan(v)) return "\"nan\"";
-  if (std::isinf(v)) return v > 0 ? "\"inf\"" : "\"-inf\"";
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
-}
+// Answers go out in blocks of this size: the values of a Tabulate of
+// millions of points are never held as one text.
+constexpr std::size_t kBlock = 1 << 16;
 
-std::string ErrorLine(const std::string& message) {
-  return "{\"ok\":false,\"error\":" + JsonQuote(message) + "}";
+class AnswerWriter {
+ public:
+  explicit AnswerWriter(std::ostream& out) : out_(out), block_(new char[kBlock + kG17Room + 8]) {}
+
+  void Text(std::string_view text) {
+    if (used_ + text.size() > kBlock) Flush();
+    if (text.size() > kBlock) {
+      out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+      return;
+    }
+    std::memcpy(block_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  // "%.17g", or the quoted names of the values JSON has no number for.
+  void Number(double v) {
+    if (std::isnan(v)) return Text("\"nan\"");
+    if (std::isinf(v)) return Text(v > 0 ? "\"inf\"" : "\"-inf\"");
+    if (used_ > kBlock) Flush();
+    used_ = static_cast<std::size_t>(WriteG17(block_.get() + used_, v) - block_.get());
+  }
+
+  // Ends the answer's line and hands it on.
+  void EndLine() {
+    Text("\n");
+    Flush();
+    out_.flush();
+  }
+
+ private:
+  void Flush() {
+    out_.write(block_.get(), static_cast<std::streamsize>(used_));
+    used_ = 0;
+  }
+  std::ostream& out_;
+  std::unique_ptr<char[]> block_;
+  std::size_t used_ = 0;
+};
+
+void WriteError(AnswerWriter& out, const std::string& message) {
+  out.Text("{\"ok\":false,\"error\":");
+  out.Text(JsonQuote(message));
+  out.Text("}");
 }
 
 // --- Requests. ---
@@ -76,7 +115,16 @@ std::optional<CFormulaCalc::Params> ParamsField(const JsonValue& request) {
 
 constexpr int kMaxTabulatePoints = 10'000'000;
 
-std::string Answer(CFormulaCalc& calc, const JsonValue& request) {
+// What an entry point gave: its result, the value or the values when it
+// has them, and what it left in the text.
+struct Outcome {
+  bool ok = false;
+  std::optional<double> value;
+  std::optional<std::vector<double>> values;
+  std::string buffer;
+};
+
+Outcome Answer(CFormulaCalc& calc, const JsonValue& request) {
   if (request.kind != JsonValue::Kind::kObject) throw RequestError{"a request is a JSON object"};
   const JsonValue* entry = request.Find("entry");
   if (entry == nullptr || entry->kind != JsonValue::Kind::kString)
@@ -84,7 +132,9 @@ std::string Answer(CFormulaCalc& calc, const JsonValue& request) {
   const JsonValue* textField = request.Find("text");
   if (textField == nullptr || textField->kind != JsonValue::Kind::kString)
     throw RequestError{"\"text\" must be a string"};
-  std::string text = textField->text;
+  Outcome outcome;
+  std::string& text = outcome.buffer;
+  text = textField->text;
   const double u = NumberField(request, "u");
   const double v = NumberField(request, "v");
   const double uMin = NumberField(request, "uMin");
@@ -96,14 +146,13 @@ std::string Answer(CFormulaCalc& calc, const JsonValue& request) {
     return *params;
   };
 
-  bool ok = false;
-  std::string result;  // ,"value":... or ,"values":[...]
+  bool& ok = outcome.ok;
   if (name == "CalcUV" || name == "CalcWithParams") {
     double value = 0.0;
     const CFormulaCalc::Params* p = params ? &*params : nullptr;
     ok = name == "CalcUV" ? calc.CalcUV(text, u, v, p, value)
                           : calc.CalcWithParams(text, p, u, value);
-    if (ok) result = ",\"value\":" + Number(value);
+    if (ok) outcome.value = value;
   } else if (name == "CheckOnRange") {
     ok = calc.CheckOnRange(text, uMin, uMax);
   } else if (name == "CheckWithParams") {
@@ -117,16 +166,30 @@ std::string Answer(CFormulaCalc& calc, const JsonValue& request) {
     const int intervals = static_cast<int>(n);
     std::vector<double> values(intervals >= 1 ? static_cast<std::size_t>(intervals) + 1 : 0);
     ok = calc.Tabulate(text, uMin, uMax, values, intervals, v);
-    if (ok) {
-      result = ",\"values\":[";
-      for (std::size_t i = 0; i < values.size(); ++i) result += (i ? "," : "") + Number(values[i]);
-      result += "]";
-    }
+    if (ok) outcome.values = std::move(values);
   } else {
     throw RequestError{"unknown entry \"" + name + "\""};
   }
-  return std::string("{\"ok\":") + (ok ? "true" : "false") + result + ",\"buffer\":" + JsonQuote(text) +
-         "}";
+  return outcome;
+}
+
+void WriteOutcome(AnswerWriter& out, const Outcome& outcome) {
+  out.Text(outcome.ok ? "{\"ok\":true" : "{\"ok\":false");
+  if (outcome.value) {
+    out.Text(",\"value\":");
+    out.Number(*outcome.value);
+  }
+  if (outcome.values) {
+    out.Text(",\"values\":[");
+    for (std::size_t i = 0; i < outcome.values->size(); ++i) {
+      if (i) out.Text(",");
+      out.Number((*outcome.values)[i]);
+    }
+    out.Text("]");
+  }
+  out.Text(",\"buffer\":");
+  out.Text(JsonQuote(outcome.buffer));
+  out.Text("}");
 }
 
 int RunEval(const std::vector<std::string>& args, CommandIo& io) {
@@ -135,19 +198,19 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     return 2;
   }
   CFormulaCalc& calc = CFormulaCalc::Instance();
+  AnswerWriter out(io.out);
   std::string line;
   while (std::getline(io.in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    std::string answer;
     try {
-      answer = Answer(calc, ParseJson(line));
+      WriteOutcome(out, Answer(calc, ParseJson(line)));
     } catch (const JsonError& e) {
-      answer = ErrorLine("invalid JSON: " + e.what);
+      WriteError(out, "invalid JSON: " + e.what);
     } catch (const RequestError& e) {
-      answer = ErrorLine(e.message);
+      WriteError(out, e.message);
     }
-    io.out << answer << '\n' << std::flush;
+    out.EndLine();
   }
   return 0;
 }

@@ -291,10 +291,29 @@ bool CFormulaCalc::Tabulate(std::string& text, double uMin, double uMax, std::sp
   if (!session.Open(text)) return false;
   session.Set(1, v);
   const double width = uMax - uMin;
-  for (int i = 0; i <= n; ++i) {
-    session.Set(0, uMin + width * i / n);
-    double value = 0.0;
-    values[static_cast<std::size_t>(i)] = session.Evaluate(value) ? value : 0.0;
+  const auto argument = [&](int i) { return uMin + width * i / n; };
+  if (engine_ == Engine::kReference) {
+    for (int i = 0; i <= n; ++i) {
+      session.Set(0, argument(i));
+      double value = 0.0;
+      values[static_cast<std::size_t>(i)] = session.Evaluate(value) ? value : 0.0;
+    }
+  } else {
+    // Blocks of points through the compiled program: the values of the
+    // point-by-point run, bit for bit, for a fraction of its cost.
+    const FormulaProgram& program = session.Program();
+    constexpr std::size_t B = FormulaProgram::kBlock;
+    program.PrepareBlock(block_);
+    std::fill_n(block_.begin() + B, B, v);
+    std::uint8_t failed[B];
+    const std::size_t count = static_cast<std::size_t>(n) + 1;
+    for (std::size_t start = 0; start < count; start += B) {
+      const std::size_t size = std::min(B, count - start);
+      for (std::size_t i = 0; i < size; ++i) block_[i] = argument(static_cast<int>(start + i));
+      program.RunBlock(block_.data(), size, failed);
+      const double* result = program.ResultRow(block_.data());
+      for (std::size_t i = 0; i < size; ++i) values[start + i] = failed[i] ? 0.0 : result[i];
+    }
   }
   session.Restore();
   return true;
