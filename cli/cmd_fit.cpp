@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -166,10 +167,13 @@ std::vector<double> NumbersOf(Element json, const std::string& what) {
   return out;
 }
 
-DotValue PointOf(Element json, const std::string& what) {
+// A point as x, y, z: a third of a DotValue, for requests of many points.
+using Xyz = std::array<double, 3>;
+
+Xyz XyzOf(Element json, const std::string& what) {
   simdjson::dom::array array;
   if (json.get_array().get(array)) throw RequestError(what + " must be an array of numbers");
-  double v[3] = {0, 0, 0};
+  Xyz v = {0, 0, 0};
   std::size_t count = 0;
   for (const Element item : array) {
     if (count == 3) throw RequestError(what + " must be [x, y] or [x, y, z]");
@@ -178,10 +182,17 @@ DotValue PointOf(Element json, const std::string& what) {
     v[count++] = *number;
   }
   if (count < 2) throw RequestError(what + " must be [x, y] or [x, y, z]");
+  return v;
+}
+
+DotValue PointOf(Element json, const std::string& what) {
+  const Xyz v = XyzOf(json, what);
   return DotValue(v[0], v[1], v[2]);
 }
 
-std::vector<DotValue> PointsOf(const Request& request, const char* name, bool required) {
+// The points of a member as DotValue records or as Xyz.
+template <class Point>
+std::vector<Point> PointListOf(const Request& request, const char* name, bool required) {
   const auto json = Member(request, name);
   if (!json) {
     if (required) throw RequestError(std::string("missing \"") + name + "\"");
@@ -190,12 +201,21 @@ std::vector<DotValue> PointsOf(const Request& request, const char* name, bool re
   simdjson::dom::array array;
   if (json->get_array().get(array))
     throw RequestError(std::string("\"") + name + "\" must be an array of points");
-  std::vector<DotValue> points;
+  std::vector<Point> points;
   points.reserve(array.size());
-  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+  PreferHugePages(points.data(), points.capacity() * sizeof(Point));
   const std::string what = std::string("a point of \"") + name + "\"";
-  for (const Element item : array) points.push_back(PointOf(item, what));
+  for (const Element item : array) {
+    if constexpr (std::is_same_v<Point, DotValue>)
+      points.push_back(PointOf(item, what));
+    else
+      points.push_back(XyzOf(item, what));
+  }
   return points;
+}
+
+std::vector<DotValue> PointsOf(const Request& request, const char* name, bool required) {
+  return PointListOf<DotValue>(request, name, required);
 }
 
 FuncParams ParamsOf(const Request& request) {
@@ -231,13 +251,59 @@ JsonArray ToJson(const std::vector<std::string>& rows) {
   return out;
 }
 
+// What a vector's description is asked for: the arguments of "eval" and the
+// settings of each of "samples". Read before any work, so that the parsed
+// request can be dropped first; a bad entry is named as it always was.
+struct DescribeRequest {
+  struct Sampling {
+    std::optional<DotValue> cornerA;  // else the range's corner 0
+    std::optional<DotValue> cornerC;  // else the range's corner 2
+    int count = 100;
+    bool straight = false;
+    int subdivide = 0;
+    int centre = 0;
+  };
+  std::optional<std::vector<double>> eval;
+  std::vector<Sampling> samples;
+};
+
+DescribeRequest ReadDescribe(const Request& request) {
+  DescribeRequest out;
+  if (const auto json = Member(request, "eval")) out.eval = NumbersOf(*json, "\"eval\"");
+  if (const auto json = Member(request, "samples")) {
+    simdjson::dom::array list;
+    if (json->get_array().get(list)) throw RequestError("\"samples\" must be an array of objects");
+    for (const Element item : list) {
+      Request sampling;
+      if (item.get_object().get(sampling))
+        throw RequestError("\"samples\" must be an array of objects");
+      DescribeRequest::Sampling& s = out.samples.emplace_back();
+      if (const auto j = Member(sampling, "cornerA")) s.cornerA = PointOf(*j, "\"cornerA\"");
+      if (const auto j = Member(sampling, "cornerC")) s.cornerC = PointOf(*j, "\"cornerC\"");
+      const auto option = [&](const char* name, int fallback) {
+        const auto j = Member(sampling, name);
+        return j ? IntOf(*j, std::string("\"") + name + "\"") : fallback;
+      };
+      s.count = option("S", 100);
+      // Keeps a request from asking for more memory than the machine has.
+      if (s.count > 10'000'000) throw RequestError("\"S\" is larger than 10000000");
+      // In this order: the answers have always named a bad "centre" before
+      // a bad "subdivide", and that before a bad "straight".
+      s.centre = option("centre", 0);
+      s.subdivide = option("subdivide", 0);
+      s.straight = option("straight", 0) != 0;
+    }
+  }
+  return out;
+}
+
 // eval, describe0, describe1 and samples of a vector, added to `answer`.
-void DescribeVector(const Request& request, const FuncParams& params,
+void DescribeVector(const DescribeRequest& request, const FuncParams& params,
                     const std::vector<DotValue>& defaultRange, JsonObject& answer) {
   answer["pointwise"] = IsPointwise(params);
   JsonArray eval;
-  if (const auto json = Member(request, "eval")) {
-    const std::vector<double> us = NumbersOf(*json, "\"eval\"");
+  if (request.eval) {
+    const std::vector<double>& us = *request.eval;
     std::vector<double> values;
     EvalFunctionMany(params, us, values);
     for (std::size_t i = 0; i < us.size(); ++i) eval.emplace_back(JsonArray{us[i], values[i]});
@@ -250,32 +316,14 @@ void DescribeVector(const Request& request, const FuncParams& params,
   answer["describe1"] = ToJson(rows);
 
   JsonArray samples;
-  if (const auto json = Member(request, "samples")) {
-    simdjson::dom::array list;
-    if (json->get_array().get(list)) throw RequestError("\"samples\" must be an array of objects");
-    for (const Element item : list) {
-      Request sampling;
-      if (item.get_object().get(sampling))
-        throw RequestError("\"samples\" must be an array of objects");
-      DotValue a = defaultRange[0];
-      DotValue c = defaultRange[2];
-      if (const auto j = Member(sampling, "cornerA")) a = PointOf(*j, "\"cornerA\"");
-      if (const auto j = Member(sampling, "cornerC")) c = PointOf(*j, "\"cornerC\"");
-      const auto option = [&](const char* name, int fallback) {
-        const auto j = Member(sampling, name);
-        return j ? IntOf(*j, std::string("\"") + name + "\"") : fallback;
-      };
-      const int count = option("S", 100);
-      // Keeps a request from asking for more memory than the machine has.
-      if (count > 10'000'000) throw RequestError("\"S\" is larger than 10000000");
-      std::vector<DotValue> curve;
-      SampleCurve(params, a, c, curve, count, option("straight", 0) != 0, option("subdivide", 0),
-                  option("centre", 0));
-      JsonArray points;
-      points.reserve(curve.size());
-      for (const DotValue& p : curve) points.emplace_back(JsonArray{p.x, p.y});
-      samples.emplace_back(std::move(points));
-    }
+  for (const DescribeRequest::Sampling& s : request.samples) {
+    std::vector<DotValue> curve;
+    SampleCurve(params, s.cornerA.value_or(defaultRange[0]), s.cornerC.value_or(defaultRange[2]), curve,
+                s.count, s.straight, s.subdivide, s.centre);
+    JsonArray points;
+    points.reserve(curve.size());
+    for (const DotValue& p : curve) points.emplace_back(JsonArray{p.x, p.y});
+    samples.emplace_back(std::move(points));
   }
   answer["samples"] = samples;
 }
@@ -305,19 +353,38 @@ void ReadApproxSettings(const Request& request, CApprox& approx) {
   if (const auto j = Member(settings, "settings")) approx.methodSettings = NumbersOf(*j, "\"settings\"");
 }
 
-JsonObject Fit(const Request& request) {
-  const std::vector<DotValue> points = PointsOf(request, "points", true);
-  FuncParams params = ParamsOf(request);
-  std::vector<DotValue> range = PointsOf(request, "range", false);
-  if (Member(request, "range") && range.size() != 4)
+// Everything a fit request holds, read in the order its errors are named.
+struct FitRequest {
+  std::vector<Xyz> points;
+  FuncParams params;
+  std::vector<DotValue> range;  // empty: the points' bounding range
+  CApprox approx{6};
+  DescribeRequest describe;
+};
+
+FitRequest ReadFit(const Request& request) {
+  FitRequest fit;
+  fit.points = PointListOf<Xyz>(request, "points", true);
+  fit.params = ParamsOf(request);
+  fit.range = PointsOf(request, "range", false);
+  if (Member(request, "range") && fit.range.size() != 4)
     throw RequestError("\"range\" must hold 4 corner points");
-  if (range.empty()) range = BoundingRange(points);
-  CApprox approx(6);
-  ReadApproxSettings(request, approx);
+  ReadApproxSettings(request, fit.approx);
+  fit.describe = ReadDescribe(request);
+  return fit;
+}
+
+JsonObject Fit(FitRequest fit) {
+  std::vector<DotValue> points;
+  points.reserve(fit.points.size());
+  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+  for (const Xyz& p : fit.points) points.emplace_back(p[0], p[1], p[2]);
+  std::vector<Xyz>().swap(fit.points);
+  if (fit.range.empty()) fit.range = BoundingRange(points);
   JsonObject answer;
-  answer["result"] = approx.FitFunction(points, params, range);
-  answer["params"] = ToJson(params);
-  DescribeVector(request, params, range, answer);
+  answer["result"] = fit.approx.FitFunction(points, fit.params, fit.range);
+  answer["params"] = ToJson(fit.params);
+  DescribeVector(fit.describe, fit.params, fit.range, answer);
   return answer;
 }
 
@@ -328,7 +395,7 @@ JsonObject Vector(const Request& request) {
   const std::vector<DotValue> range =
       params.size() >= 7 ? BoundingRange(params[3], params[4], params[5], params[6])
                          : BoundingRange(0, 0, 0, 0);
-  DescribeVector(request, params, range, answer);
+  DescribeVector(ReadDescribe(request), params, range, answer);
   return answer;
 }
 
@@ -378,6 +445,8 @@ JsonObject DeleteSectionOp(const Request& request) {
   return answer;
 }
 
+constexpr std::size_t kLargeRequest = 1 << 20;
+
 JsonObject Answer(JsonReader& reader, std::string& line) {
   Element request;
   try {
@@ -385,12 +454,22 @@ JsonObject Answer(JsonReader& reader, std::string& line) {
   } catch (const JsonError& e) {
     throw RequestError("malformed JSON: " + e.what);
   }
+  // The parsed form holds all it needs; past a megabyte the text's memory
+  // is given back at once.
+  const bool large = line.size() >= kLargeRequest;
+  if (large) std::string().swap(line);
   Request object;
   if (request.get_object().get(object)) throw RequestError("a request must be a JSON object");
   const auto op = Member(object, "op");
   const std::optional<std::string> name = op ? StringOf(*op) : std::nullopt;
   if (!name) throw RequestError("missing \"op\"");
-  if (*name == "fit") return Fit(object);
+  if (*name == "fit") {
+    FitRequest fit = ReadFit(object);
+    // The parsed form goes before the fit: for a million points it is twice
+    // the points' size.
+    if (large) reader.Release();
+    return Fit(std::move(fit));
+  }
   if (*name == "vector") return Vector(object);
   if (*name == "stats") return Stats(object);
   if (*name == "interfacing") return Interfacing(object);

@@ -25,6 +25,9 @@ class JsonReader {
   // The one value of `text`; throws JsonError.
   // `text` is padded in place for the reader.
   simdjson::dom::element Parse(std::string& text);
+  // Gives back the memory of the last text (its elements become invalid):
+  // after a request of millions of numbers it is several times their size.
+  void Release() { parser_ = simdjson::dom::parser(); }
 
  private:
   simdjson::dom::parser parser_;
