@@ -1,6 +1,5 @@
 #include "formula/formula_syntax.h"
 
-#include <locale.h>
 #include <math.h>
 #include <stdlib.h>
 
@@ -8,6 +7,8 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+
+#include "base/number_text.h"
 
 namespace tracemont::formula {
 
@@ -88,10 +89,7 @@ std::size_t NumberLength(std::string_view text) {
 double NumberValue(std::string_view number) {
   // The program may run under any user locale; numbers are always written
   // with a decimal point.
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const std::string copy(number);
-  if (cLocale == static_cast<locale_t>(nullptr)) return std::strtod(copy.c_str(), nullptr);
-  return strtod_l(copy.c_str(), nullptr, cLocale);
+  return AsciiToDouble(number);
 }
 
 namespace {
