@@ -55,6 +55,18 @@ actual=$(printf '%s\n' "$requests" | "$cli" eval)
 check "exit status" 0 $?
 check_diff answers "$expected" "$actual"
 
+# A table of 200,001 values, written in many blocks: each value as printf's
+# "%.17g" writes it, and 0 at u = 0, where 1/u fails.
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+echo '{"entry":"Tabulate","text":"1/u","uMin":-1,"uMax":1,"n":200000}' | "$cli" eval >"$out"
+python3 - "$out" <<'PY' || fail "long table"
+import sys
+want = ",".join("0" if u == 0 else "%.17g" % (1 / u) for u in (-1 + 2.0 * i / 200000 for i in range(200001)))
+got = open(sys.argv[1]).read()
+sys.exit(0 if got == '{"ok":true,"values":[' + want + '],"buffer":"1/u"}\n' else 1)
+PY
+
 # Arguments are refused with a usage message and code 2.
 check_refused "eval with an argument" 2 "$cli" eval --bogus
 

@@ -58,6 +58,23 @@ ANSWERS
 )
 check_diff answers "$expected" "$answers"
 
+# A request of more than a megabyte (its text and parsed form are given
+# back before the fit), a bad one of the same size, then a small one on the
+# same reader: y = 1 + 2x through 80,000 points.
+large() {  # large EVAL
+  awk -v eval="$1" 'BEGIN {
+    printf "{\"op\":\"fit\",\"params\":[0,0,1],\"eval\":%s,\"points\":[", eval
+    for (i = 0; i < 80000; i++) printf "%s[%d,%d]", (i ? "," : ""), i, 1 + 2 * i
+    printf "]}\n"
+  }'
+}
+[ "$(large '[10]' | wc -c)" -gt 1048576 ] || fail "the large request is under a megabyte"
+answers=$({ large '[10]'; large '["x"]'; echo '{"op":"fit","points":[[0,1],[1,3]],"params":[0,0,1]}'; } |
+  "$cli" fit | sed 's/^{"describe0":[^]]*],"describe1":\["\([^"]*\)".*/\1/')
+check_diff "large requests" 'Y =    1 +    2*X
+{"error":"\"eval\" entry must be a number"}
+Y =    1 +    2*X' "$answers"
+
 check_refused "fit with an argument" 2 "$cli" fit extra
 
 finish "cli fit"

@@ -318,6 +318,16 @@ TEST_P(FormulaCalcTest, TabulateFillsEveryPointAndZeroesFailedOnes) {
   EXPECT_EQ(std::vector<double>({-2, -1, 0, 1, 2}), values);
   EXPECT_EQ(0, calc.Variable("u"));  // restored
 
+  // Over many points (several blocks of the compiled program), one failing
+  // exactly in the middle.
+  std::vector<double> table(1001, -1);
+  text = "1/u";
+  ASSERT_TRUE(calc.Tabulate(text, -1, 1, table, 1000, 0));
+  for (int i = 0; i <= 1000; ++i) {
+    const double u = -1.0 + 2.0 * i / 1000;
+    EXPECT_EQ(u == 0.0 ? 0.0 : 1 / u, table[static_cast<std::size_t>(i)]) << "point " << i;
+  }
+
   std::vector<double> untouched(5, -1);
   text = "u";
   EXPECT_FALSE(calc.Tabulate(text, 0, 1, untouched, 0, 0));

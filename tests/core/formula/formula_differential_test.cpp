@@ -121,8 +121,10 @@ TEST(FormulaDifferential, BothEnginesAgreeThroughEveryEntryPoint) {
     double resultC = -1;
     bool okR = false;
     bool okC = false;
-    std::vector<double> tableR(5, -1);
-    std::vector<double> tableC(5, -1);
+    // Tables over several blocks of the compiled program, the last one partial.
+    constexpr int kIntervals = 260;
+    std::vector<double> tableR(kIntervals + 1, -1);
+    std::vector<double> tableC(kIntervals + 1, -1);
     const std::size_t entry = random.Pick(6);
     switch (entry) {
       case 0:
@@ -138,8 +140,8 @@ TEST(FormulaDifferential, BothEnginesAgreeThroughEveryEntryPoint) {
         okC = compiled.CalcWithParams(textC, &params, u, resultC);
         break;
       case 3:
-        okR = reference.Tabulate(textR, u, u + 2, tableR, 4, v);
-        okC = compiled.Tabulate(textC, u, u + 2, tableC, 4, v);
+        okR = reference.Tabulate(textR, u, u + 2, tableR, kIntervals, v);
+        okC = compiled.Tabulate(textC, u, u + 2, tableC, kIntervals, v);
         break;
       case 4:
         okR = reference.CheckUV(textR, u, v, params);
