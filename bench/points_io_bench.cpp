@@ -1,15 +1,19 @@
 // Points in and out: collecting a million CSV lines of three columns into
-// points (reading the file, splitting, converting), and the text export of a
+// points (reading the file, splitting, converting), the number reader beside
+// the C library's strtod on the same fields, and the text export of a
 // million-point series beside a plain printf loop over the same numbers.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <locale.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "acquire/points_import.h"
+#include "base/number_text.h"
 #include "model/points_export.h"
 
 namespace tracemont {
@@ -38,6 +42,49 @@ void BM_ImportMillionLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportMillionLines)->Unit(benchmark::kMillisecond);
+
+// The fields of the CSV, each a terminated string for strtod.
+const std::vector<std::string>& Fields() {
+  static const std::vector<std::string> fields = [] {
+    std::vector<std::string> f;
+    f.reserve(3 * kLines);
+    char text[64];
+    for (int i = 0; i < kLines; ++i) {
+      std::snprintf(text, sizeof text, "%.6f", (i % 1000) * 0.125 + i * 1e-6);
+      f.emplace_back(text);
+      std::snprintf(text, sizeof text, "%.6f", (i % 777) * -0.5 - i * 1e-6);
+      f.emplace_back(text);
+      f.push_back(std::to_string(i));
+    }
+    return f;
+  }();
+  return fields;
+}
+
+void BM_ReadNumbers(benchmark::State& state) {
+  Fields();  // made before the clock runs
+  for (auto _ : state) {
+    double sum = 0;
+    for (const std::string& f : Fields()) sum += AsciiToDouble(f);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Fields().size()));
+}
+BENCHMARK(BM_ReadNumbers)->Unit(benchmark::kMillisecond);
+
+// The peer: strtod in the "C" locale, as the reader must read.
+void BM_StrtodNumbers(benchmark::State& state) {
+  const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  Fields();
+  for (auto _ : state) {
+    double sum = 0;
+    for (const std::string& f : Fields()) sum += ::strtod_l(f.c_str(), nullptr, c);
+    benchmark::DoNotOptimize(sum);
+  }
+  ::freelocale(c);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(Fields().size()));
+}
+BENCHMARK(BM_StrtodNumbers)->Unit(benchmark::kMillisecond);
 
 DocumentData& MillionPointDocument() {
   static DocumentData doc = [] {
