@@ -45,12 +45,20 @@ digitize() {  # X1 Y1 X2 Y2
   "$bin/tracemont-cli" digitize "$work/graph.bmp" "$work/out.tmr" --color red \
     --region "$@" --limits 0 10 0 5 2>"$work/stderr.txt"
 }
-whole=$(best_ms 3 digitize 0 0 4000 3000) || {
-  echo "digitize peers: tracemont-cli digitize failed"
-  exit 1
-}
-small=$(best_ms 3 digitize 100 1820 116 1890)
-read -r peer hits < <("$bin/peer_colour_scan" "$work/graph.bmp" 5)
+# Alternated, so that all three meet the same load of the machine; the
+# best of each.
+whole="" small="" peer=""
+for _ in 1 2 3; do
+  t=$(best_ms 1 digitize 0 0 4000 3000) || {
+    echo "digitize peers: tracemont-cli digitize failed: $(cat "$work/stderr.txt")"
+    exit 1
+  }
+  if [ -z "$whole" ] || [ "$t" -lt "$whole" ]; then whole=$t; fi
+  t=$(best_ms 1 digitize 100 1820 116 1890)
+  if [ -z "$small" ] || [ "$t" -lt "$small" ]; then small=$t; fi
+  read -r p hits < <("$bin/peer_colour_scan" "$work/graph.bmp" 3)
+  if [ -z "$peer" ] || awk -v a="$p" -v b="$peer" 'BEGIN { exit !(a < b) }'; then peer=$p; fi
+done
 ours=$((whole - small))
 pixels=12000000
 r=$(ratio "$ours" "$peer")

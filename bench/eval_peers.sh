@@ -19,10 +19,18 @@ formula='2*sin(u)+u^2/(1+abs(u))-exp(-u)'
 request() { echo "{\"entry\":\"Tabulate\",\"text\":\"$formula\",\"uMin\":-10,\"uMax\":10,\"n\":$1}"; }
 request 999999 >"$work/large.jsonl"
 request 1 >"$work/small.jsonl"
-large=$(best_ms_from "$work/large.jsonl" 5 "$bin/tracemont-cli" eval)
-small=$(best_ms_from "$work/small.jsonl" 5 "$bin/tracemont-cli" eval)
+# Alternated, so that both meet the same load of the machine; the best of
+# each.
+large="" small="" peer=""
+for _ in 1 2 3 4 5; do
+  t=$(best_ms_from "$work/large.jsonl" 1 "$bin/tracemont-cli" eval)
+  if [ -z "$large" ] || [ "$t" -lt "$large" ]; then large=$t; fi
+  t=$(best_ms_from "$work/small.jsonl" 1 "$bin/tracemont-cli" eval)
+  if [ -z "$small" ] || [ "$t" -lt "$small" ]; then small=$t; fi
+  p=$("$bin/peer_muparser_tabulate" "$formula" -10 10 999999 1 2>&1 >/dev/null)
+  if [ -z "$peer" ] || awk -v a="$p" -v b="$peer" 'BEGIN { exit !(a < b) }'; then peer=$p; fi
+done
 ours=$(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.0f", (a - b) * 1e6 / 1000000 }')
-peer=$("$bin/peer_muparser_tabulate" "$formula" -10 10 999999 5 2>&1 >/dev/null)
 r=$(ratio "$ours" "$peer")
 echo "eval Tabulate of 1,000,000 values with the JSON answer: tracemont-cli eval ${large} ms," \
   "of 2 values ${small} ms: ${ours} ns per value; muparser + std::to_chars ${peer} ns per value;" \

@@ -1,21 +1,7 @@
 # Shared by the side-by-side scripts (bench/*_peers.sh); sourced, not run.
 
-# best_ms RUNS COMMAND...: the best wall time of RUNS runs in milliseconds
-# (standard input is kept, so "best_ms 3 prog <file" times reading it).
-best_ms() {
-  local runs="$1" best="" t0 t1 ms input=""
-  shift
-  for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s%N)
-    "$@" >/dev/null || return 1
-    t1=$(date +%s%N)
-    ms=$(((t1 - t0) / 1000000))
-    if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-  done
-  echo "$best"
-}
-
-# best_ms_from INPUT RUNS COMMAND...: the same with INPUT as standard input.
+# best_ms_from INPUT RUNS COMMAND...: the best wall time of RUNS runs in
+# milliseconds, with INPUT as standard input.
 best_ms_from() {
   local input="$1" runs="$2" best="" t0 t1 ms
   shift 2
@@ -28,6 +14,9 @@ best_ms_from() {
   done
   echo "$best"
 }
+
+# best_ms RUNS COMMAND...: the same with no input.
+best_ms() { best_ms_from /dev/null "$@"; }
 
 # peak_mib INPUT COMMAND...: the peak resident memory of the command in MiB
 # (GNU time), with INPUT as standard input.

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <locale.h>
+#include <stdlib.h>
 
 #include "base/number_text.h"
 
@@ -108,20 +110,34 @@ TEST(AsciiNumber, AValueAloneAndAFieldOfALine) {
   EXPECT_EQ(ReadAsciiNumber(std::string_view(line).substr(0, 3)).length, 3u);
 }
 
+// A locale whose decimal mark is a comma: an installed one, else one made
+// with localedef (from Debian's locales) in a folder of its own.
+const char* CommaLocale() {
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+    if (std::setlocale(LC_NUMERIC, name)) return name;
+  std::string folder = (std::filesystem::temp_directory_path() / "tm-locale-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return nullptr;
+  const std::string make = "localedef -i de_DE -f UTF-8 -c '" + folder + "/de_DE.UTF-8' >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) return nullptr;
+  ::setenv("LOCPATH", folder.c_str(), 1);
+  const bool loaded = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);  // once loaded, the files may go
+  return loaded ? "de_DE.UTF-8" : nullptr;
+}
+
 TEST(AsciiNumber, TheProcessLocaleDoesNotChangeTheReading) {
-  const char* const commaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"};
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  const char* chosen = nullptr;
-  for (const char* name : commaLocales)
-    if (std::setlocale(LC_NUMERIC, name)) {
-      chosen = name;
-      break;
-    }
-  if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  const char* comma = CommaLocale();
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma can be had";
+  ASSERT_EQ(std::strtod("1,5", nullptr), 1.5) << comma << " reads a decimal comma";
   EXPECT_EQ(AsciiToDouble("1.5"), 1.5);
-  EXPECT_EQ(AsciiToDouble("1,5"), 1.0);
+  EXPECT_EQ(ReadAsciiNumber("1,5").length, 1u);
   EXPECT_EQ(AsciiToDouble("0x1.8p1"), 3.0);
-  EXPECT_EQ(ReadAsciiNumber("1e999").value, HUGE_VAL);
+  EXPECT_EQ(AsciiToDouble("-1e999"), -HUGE_VAL);
+  EXPECT_EQ(AsciiToDouble("1.5e-400"), 0.0);
+  char text[kG17Room];
+  EXPECT_EQ(std::string(text, WriteG17(text, 2.5)), "2.5");
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
