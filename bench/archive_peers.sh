@@ -2,8 +2,9 @@
 # Side by side in one run: `tracemont-cli convert` of a 1,000,000-point
 # document (reading it and saving it again, the save waiting until the file
 # is on the disk) beside a plain C program that read()s the same bytes into
-# fresh memory and write()s them to a new file, with and without fsync.
-# Goal: convert within 2x of the plain read and write.
+# fresh memory and write()s them to a new file, without fsync (so the
+# save's own fsync counts against convert). Goal: convert within 2x of the
+# plain read and write.
 # Usage: bench/archive_peers.sh [path/to/bin]
 set -euo pipefail
 cd "$(dirname "$0")/.."
