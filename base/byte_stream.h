@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tracemont {
@@ -49,11 +50,26 @@ class ByteSource {
 
 class MemorySink final : public ByteSink {
  public:
+  MemorySink() = default;
+  // Room for `expected` bytes from the start: one allocation, no regrowth.
+  explicit MemorySink(std::size_t expected) { bytes_.reserve(expected); }
   void Write(const void* data, std::size_t n) override;
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  std::vector<std::uint8_t> TakeBytes() && { return std::move(bytes_); }
 
  private:
   std::vector<std::uint8_t> bytes_;
+};
+
+// Counts what is written and keeps nothing: the size of a stream before it
+// is made.
+class CountingSink final : public ByteSink {
+ public:
+  void Write(const void* /*data*/, std::size_t n) override { count_ += n; }
+  std::uint64_t Count() const { return count_; }
+
+ private:
+  std::uint64_t count_ = 0;
 };
 
 // Reads a buffer that must outlive the source.

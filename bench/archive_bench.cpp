@@ -1,6 +1,7 @@
-// Documents of one 1,000,000-point series (about 100 MB) saved, read back and
-// checkpointed, side by side with plain C programs that only write() and
-// read() the same bytes. Goals: reading within 2x of the plain read into
+// Documents of one 1,000,000-point series (about 100 MB) saved, read back,
+// checkpointed and made into bytes in memory, side by side with plain C
+// programs that only write() and read() the same bytes (and memcpy for the
+// bytes in memory). Goals: reading within 2x of the plain read into
 // fresh memory, saving and a checkpoint within 2x of the plain write, peak
 // memory while reading below 2.5x the size of the value records.
 //
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -161,6 +163,28 @@ void BM_ReadVsRead(benchmark::State& state) {
   Report(state, ours, peer);
 }
 
+// The archive's bytes in memory (the clipboard's and a container's copy of
+// a plot) against copying the same bytes into fresh memory.
+void BM_BytesVsCopy(benchmark::State& state) {
+  const DocumentData& data = MillionPointDocument().Data();
+  const std::vector<unsigned char> bytes = SavedBytes();
+  double ours = 0;
+  double peer = 0;
+  for (auto _ : state) {
+    peer += Seconds([&] {
+      auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
+      std::memcpy(copy, bytes.data(), bytes.size());
+      benchmark::DoNotOptimize(copy);
+      std::free(copy);
+    });
+    ours += Seconds([&] {
+      const std::vector<std::uint8_t> made = DocumentBytes(data);
+      if (made.size() != bytes.size()) state.SkipWithError("different size");
+    });
+  }
+  Report(state, ours, peer);
+}
+
 // Opening: reading plus the reset (page layout, outlines from the values).
 void BM_OpenDocument(benchmark::State& state) {
   CMainDoc doc;
@@ -203,6 +227,7 @@ void BM_ReadPeakMemory(benchmark::State& state) {
 BENCHMARK(BM_SaveVsWrite)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_CheckpointVsWrite)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_ReadVsRead)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
+BENCHMARK(BM_BytesVsCopy)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ReadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

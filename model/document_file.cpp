@@ -129,9 +129,14 @@ FileResult LoadDocumentBytes(std::span<const std::uint8_t> bytes, DocumentData& 
 }
 
 std::vector<std::uint8_t> DocumentBytes(const DocumentData& doc) {
-  MemorySink sink;
+  // Measured first, so that the bytes are made in one block of the right
+  // size: a document of a million points is a hundred megabytes, which
+  // growing by doubling would copy and hold twice.
+  CountingSink size;
+  WriteDocument(size, doc);
+  MemorySink sink(static_cast<std::size_t>(size.Count()));
   WriteDocument(sink, doc);
-  return sink.Bytes();
+  return std::move(sink).TakeBytes();
 }
 
 FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, SaveSync sync) {
