@@ -508,7 +508,6 @@ void WriteAxis(ArchiveWriter& w, const CPlaneAxe& a) {
 
 void ReadAxis(ArchiveReader& r, CPlaneAxe& a) {
   a.position = r.Int();
-  if (a.position != 1 && a.position != 2) a.position = 0;
   a.titleMode = r.Int();
   a.tickLines = r.Int();
   r.String();  // the first copy of the name; the second one counts
@@ -519,6 +518,9 @@ void ReadAxis(ArchiveReader& r, CPlaneAxe& a) {
   a.tickStep = r.Double();
   a.scale = ReadScale(r);
   if (r.version > 102) a.arrow = r.Int();
+  // Painting trusts these ranges: a tick-line count of 2^31 - 1 would paint
+  // for ever.
+  a.NormaliseFields();
 }
 
 void WriteEditor(ArchiveWriter& w, const CPlotEdit& e) {

@@ -320,6 +320,23 @@ TEST(ArchiveReading, OutlineAndValuesOfDifferentLengthsAreRefused) {
   EXPECT_EQ(FromBytes(bytes, doc).message, kMsgUnexpectedFormat);
 }
 
+TEST(ArchiveReading, AxisFieldsAreKeptWithinTheirRanges) {
+  // A tick-line count of 2^31 - 1 once made painting an axis run for ever.
+  DocumentData hostile;
+  hostile.axisX.tickLines = 0x7FFFFFFF;
+  hostile.axisX.titleMode = 9;
+  hostile.axisX.band = 1e9;
+  hostile.axisY.tickLines = -5;
+  hostile.axisY.band = 0.0;
+  DocumentData back;
+  ASSERT_TRUE(FromBytes(ToBytes(hostile), back).report);
+  EXPECT_EQ(back.axisX.tickLines, 20);
+  EXPECT_EQ(back.axisX.titleMode, 0);
+  EXPECT_EQ(back.axisX.band, 10.0);
+  EXPECT_EQ(back.axisY.tickLines, 0);
+  EXPECT_EQ(back.axisY.band, 0.2);
+}
+
 std::unique_ptr<CPlotFunc> FunctionOf(const FuncParams& params) {
   auto f = std::make_unique<CPlotFunc>(cmd::kRedPoints, 0);
   f->params = params;
