@@ -136,8 +136,9 @@ class CPlot {
   // Shifts every listed outline point (all when `indices` is null) without
   // the vertex rules of MovePoint; PointsMoved() then follows.
   void ShiftPoints(int dx, int dy, const std::vector<std::uint32_t>* indices);
-  // Called after points moved by Offset/OffsetSelected.
-  virtual void PointsMoved() {}
+  // Called after points moved by Offset/OffsetSelected: the listed outline
+  // points (all when `indices` is null) moved.
+  virtual void PointsMoved(const std::vector<std::uint32_t>* /*indices*/) {}
   // Keeps the selection pointing at the same points after point i was removed.
   void DropFromSelection(std::uint32_t removed);
   std::vector<Point> outline_;
@@ -223,7 +224,8 @@ class CPlotVal : public CPlot {
   void RecalcAllValues();
 
  protected:
-  void PointsMoved() override;
+  // Only the moved points take new values; the others keep theirs exactly.
+  void PointsMoved(const std::vector<std::uint32_t>* indices) override;
   void ResetSort() {
     sortKey = 0;
     sortDirection = 0;

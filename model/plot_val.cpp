@@ -129,7 +129,7 @@ void CPlot::ShiftPoints(int dx, int dy, const std::vector<std::uint32_t>* indice
       p.y += dy;
     }
   }
-  PointsMoved();
+  PointsMoved(indices);
 }
 
 void CPlot::Offset(int dx, int dy) {
@@ -221,8 +221,13 @@ std::optional<Rect> CPlotVal::MovePoint(int i, int dx, int dy) {
   return redraw;
 }
 
-void CPlotVal::PointsMoved() {
-  RecalcAllValues();
+void CPlotVal::PointsMoved(const std::vector<std::uint32_t>* indices) {
+  if (indices) {
+    for (const std::uint32_t i : *indices)
+      if (i < values_.size()) RecalcValues(static_cast<int>(i));
+  } else {
+    RecalcAllValues();
+  }
   ResetSort();
 }
 

@@ -233,6 +233,25 @@ TEST(Selection, RemovingAPointKeepsTheSelectionOnTheSamePoints) {
   EXPECT_FALSE(s.GetValue(2).has_value());
 }
 
+TEST(Selection, MovingSelectedPointsLeavesTheOthersExactlyAsTheyWere) {
+  // Values that plot units cannot hold exactly: (2, 2) must not come back
+  // as (1.99746, 2.0033) because its neighbour moved.
+  CPlotDot s(cmd::kRedPoints, cmd::kRoundPoints, source::kRead);
+  s.xScale = CAxeScale(0.37, 0.013, 0.5, 14.0, 1, CAxeScale::kLinear);
+  s.yScale = CAxeScale(0.29, -0.4, 0.5, 9.0, 1, CAxeScale::kLinear);
+  for (const double v : {2.0, 3.0, 4.0}) s.AddValue(DotValue(v, v, v));
+  s.SelectPoint(1);
+  s.OffsetSelected(40, -20);
+  EXPECT_EQ(s.Values()[0].x, 2.0);
+  EXPECT_EQ(s.Values()[0].y, 2.0);
+  EXPECT_EQ(s.Values()[2].x, 4.0);
+  EXPECT_EQ(s.Values()[2].y, 4.0);
+  // The moved point takes the value of where it now lies.
+  EXPECT_EQ(s.Values()[1].x, s.xScale.FromPlot(s.Outline()[1].x));
+  EXPECT_NEAR(s.Values()[1].x, 3.0 + 40 * 0.0254 * 0.37, 0.01);
+  EXPECT_EQ(s.Values()[1].z, 3.0);
+}
+
 TEST(AreaMembership, UsesTheEvenOddRuleWithLeftAndBottomEdgesInside) {
   const CPlotClip square = Area({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   EXPECT_TRUE(square.Contains({0, 0}));
