@@ -177,7 +177,10 @@ void CPlotText::Layout() {
     o[6] = at(left, far);
     o[7] = at(left, facing);
   }
-  RecalcAllValues();
+  // The callout follows the anchor; the anchor's own value and the path's
+  // are kept exactly, so that scale changes never move them (the outline is
+  // derived from them, not the other way round).
+  for (int i = 1; i < kCalloutPoints; ++i) RecalcValues(i);
 }
 
 void CPlotText::SetText(std::string utf8) {

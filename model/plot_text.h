@@ -81,7 +81,8 @@ class CPlotText : public CPlotVal {
   // Clamps to 0..360; lays out only in position 2.
   void SetAngle(int degrees);
   // Rebuilds the lines and rewrites outline points 0..7 (when they exist);
-  // points from index 8 on are left alone. Values follow the outline.
+  // points from index 8 on are left alone. The values of points 1..7 follow
+  // the outline; the anchor's and the path's values are left as they are.
   void Layout();
   // Lines only (after reading, when the stored outline must stay as it is).
   void RebuildLines();

@@ -122,6 +122,40 @@ TEST_F(Commentary, PathTakesOnePointPerCharacterSpacedMoreThanACharacterHeight) 
   EXPECT_EQ(five.PointCount(), 14);
 }
 
+TEST_F(Commentary, ValuesStayExactThroughScaleChangesAndTheOutlineFollowsThem) {
+  // Ten zooms in and out once moved an anchor from x = 10.998 to 10.744.
+  const CAxeScale x(0.37, 0.013, 0.5, 14.0, 1, CAxeScale::kLinear);
+  const CAxeScale y(0.29, -0.4, 0.5, 9.0, 1, CAxeScale::kLinear);
+  CAxeScale zoomedX = x;
+  zoomedX.k *= 0.3;
+  zoomedX.b = 1.7;
+  CAxeScale zoomedY = y;
+  zoomedY.k *= 0.45;
+  CPlotText t({1171, 333}, 1);
+  t.ApplyScales(x, y);
+  t.SetText("ABC");
+  t.drawText = 1;
+  for (int i = 0; i < 4; ++i) t.AddPoint({1300 + 41 * i, 500 - 17 * i});
+  const std::vector<DotValue> before = t.Values();
+  const auto cycle = [&] {
+    t.ApplyScales(zoomedX, zoomedY);
+    t.ApplyScales(x, y);
+  };
+  cycle();
+  const std::vector<Point> outline = t.Outline();
+  for (int i = 1; i < 10; ++i) cycle();
+  EXPECT_EQ(t.Outline(), outline);
+  EXPECT_EQ(t.anchor, outline[0]);
+  const std::vector<DotValue>& after = t.Values();
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after[0].x, before[0].x);  // the anchor
+  EXPECT_EQ(after[0].y, before[0].y);
+  for (std::size_t i = CPlotText::kPathStart; i < after.size(); ++i) {
+    EXPECT_EQ(after[i].x, before[i].x) << i;
+    EXPECT_EQ(after[i].y, before[i].y) << i;
+  }
+}
+
 TEST_F(Commentary, OffsetMovesTheBoxOnlyInBoxMode) {
   CPlotText t = Make({0, 0}, "ABC", CPlotText::kUpperRight);
   t.AddPoint({500, 500});
