@@ -38,8 +38,14 @@ std::string TickLabel(const char* format, double value) {
   return label + " ";
 }
 
+// No pen is drawn wider than this (10 inches): a stored width of kilometres
+// would only overflow the geometry built from it.
+constexpr int kMaxPenWidth = 1000;
+
+int PenWidthOf(const CLinePara& line) { return std::clamp(TenthMmToPlot(line.width), 0, kMaxPenWidth); }
+
 Pen LinePen(const CLinePara& line, bool dottedWhenThin) {
-  const int width = TenthMmToPlot(line.width);
+  const int width = PenWidthOf(line);
   const PenStyle style = dottedWhenThin && line.width == 0 ? PenStyle::Dot : PenStyle::Solid;
   return {style, width, line.colour};
 }
@@ -128,14 +134,17 @@ void PaintAxis(const CPlaneAxe& axis, Surface& surface, bool withLines, const Re
   surface.SetPen(LinePen(visu.lines[kAxisLine], false));
   const int low = horizontal ? band.left : band.bottom;
   const int high = horizontal ? band.right : band.top;
-  if (axis.tickLines > 1 && ticks.size() >= 2) {
+  // The count is kept within 0..20 when documents are read; painting does
+  // not rely on it.
+  const int lines = std::clamp(axis.tickLines, 0, 20);
+  if (lines > 1 && ticks.size() >= 2) {
     const double spacing = static_cast<double>(ticks[1].position - ticks[0].position);
     // Marks run on before the first and after the last labelled tick too,
     // as long as they stay inside the band.
     for (int i = -1; i < static_cast<int>(ticks.size()); ++i) {
       const double start = i < 0 ? ticks[0].position - spacing : ticks[static_cast<std::size_t>(i)].position;
-      for (int j = 1; j < axis.tickLines; ++j) {
-        const int at = static_cast<int>(std::lround(start + spacing * j / axis.tickLines));
+      for (int j = 1; j < lines; ++j) {
+        const int at = static_cast<int>(std::lround(start + spacing * j / lines));
         if (at < low + kSubdivisionMargin || at > high - kSubdivisionMargin) continue;
         surface.Line(alongToPoint(at, edge), alongToPoint(at, edge + outward * kMinorTick));
       }
@@ -183,7 +192,7 @@ void PaintAxis(const CPlaneAxe& axis, Surface& surface, bool withLines, const Re
 
   // The axis line, last, with its arrow at the end of growing values.
   const CLinePara& border = visu.lines[kBorderLine];
-  const int width = std::max(1, TenthMmToPlot(border.width));
+  const int width = std::max(1, PenWidthOf(border));
   surface.SetPen({PenStyle::Solid, width, border.colour});
   const Point from = alongToPoint(low, edge);
   const Point to = alongToPoint(high, edge);
@@ -205,18 +214,27 @@ void PaintPageGrid(Surface& surface, int w, int h, bool inches) {
   SurfaceStateGuard guard(surface);
   surface.SetPen({PenStyle::Dot, 0, Rgb(221, 221, 204)});
   const double step = inches ? 20.0 : 500 * 0.0393700787;
+  // Only the lines inside the clip box: a page may be kilometres long.
+  const Rect clip = surface.ClipBox().Normalized();
+  const auto at = [step](long long i) { return static_cast<long long>(static_cast<double>(i) * step); };
+  // Line i exists when it is the first one or the one before it let it follow.
+  const auto firstVisible = [&](long long from) {
+    return std::max(0LL, static_cast<long long>(std::floor((static_cast<double>(from) - 2) / step)));
+  };
   if (step + 2 < w) {
-    for (int i = 0;; ++i) {
-      const int x = static_cast<int>(i * step) + 1;
-      surface.Line({x, 0}, {x, -h});
-      if (!(static_cast<int>(i * step) + 2 + step < w)) break;
+    for (long long i = firstVisible(clip.left);; ++i) {
+      if (i > 0 && !(at(i - 1) + 2 + step < w)) break;
+      const long long x = at(i) + 1;
+      if (x > clip.right) break;
+      if (x >= clip.left) surface.Line({static_cast<int>(x), 0}, {static_cast<int>(x), -h});
     }
   }
   if (-(step + 2) > -h) {
-    for (int i = 0;; ++i) {
-      const int y = -(static_cast<int>(i * step) + 1);
-      surface.Line({0, y}, {w, y});
-      if (!(-(static_cast<int>(i * step) + 2) - step > -h)) break;
+    for (long long i = firstVisible(-static_cast<long long>(clip.top));; ++i) {
+      if (i > 0 && !(-(at(i - 1) + 2) - step > -h)) break;
+      const long long y = -(at(i) + 1);
+      if (y < clip.bottom) break;
+      if (y <= clip.top) surface.Line({0, static_cast<int>(y)}, {w, static_cast<int>(y)});
     }
   }
 }

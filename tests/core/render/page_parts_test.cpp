@@ -109,6 +109,45 @@ TEST(PageGrid, RunsEveryFiveMillimetresFromTheFirstUnit) {
   EXPECT_TRUE(surface.Ops().empty());
 }
 
+TEST(PageGrid, AHugePageDrawsOnlyTheLinesInsideTheClipBox) {
+  // An 8 km page once drew every one of its 1.6 million lines.
+  RecordingSurface surface({0, 0, 100, -60});
+  PaintPageGrid(surface, 31'000'000, 31'000'000, false);
+  std::vector<int> xs;
+  std::vector<int> ys;
+  for (const RecordedOp& op : surface.Ops()) {
+    if (op.points[0].x == op.points[1].x) xs.push_back(op.points[0].x);
+    else ys.push_back(op.points[0].y);
+  }
+  EXPECT_EQ(xs, (std::vector<int>{1, 20, 40, 60, 79, 99}));
+  EXPECT_EQ(ys, (std::vector<int>{-1, -20, -40, -60}));
+
+  // A box far into the page gets the same lines as a page starting there.
+  RecordingSurface far({20'000'000, -20'000'000, 20'000'050, -20'000'050});
+  PaintPageGrid(far, 31'000'000, 31'000'000, false);
+  EXPECT_LE(far.Ops().size(), 8u);
+  EXPECT_GE(far.Ops().size(), 4u);
+}
+
+TEST(PaintAxis, HugeStoredLineWidthsAreClampedToWhatCanBeSeen) {
+  Axes a;
+  a.x.arrow = 1;
+  a.y.arrow = 1;
+  for (CLinePara& line : a.visu.lines) line.width = 0x7FFFFFFF;
+  for (const CPlaneAxe* axis : {&a.x, &a.y}) {
+    RecordingSurface surface;
+    PaintAxis(*axis, surface, true, a.plot);
+    ASSERT_FALSE(surface.Ops().empty());
+    for (const RecordedOp& op : surface.Ops()) {
+      EXPECT_LE(op.pen.width, 1000);
+      for (const Point& p : op.points) {
+        EXPECT_LT(std::abs(p.x), 100000);
+        EXPECT_LT(std::abs(p.y), 100000);
+      }
+    }
+  }
+}
+
 TEST(IndentText, TitleStandsOnTheLowerEdgeAndCommentLinesGoDown) {
   CVisuPara visu;
   CIndent title = CIndent::OfKind(1);
