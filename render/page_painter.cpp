@@ -60,7 +60,6 @@ Rect PlotRectOf(const DocumentData& document) {
 
 void PaintObjects(DocumentData& document, Surface& surface, const PagePaintOptions& options) {
   const Rect cull = CullBox(surface);
-  const Rect page = PageRectOf(document);
   // The plot rectangle and the axis bands, laid out afresh on copies of the
   // axes: painting changes nothing and never relies on a stale layout (a
   // document just read has none).
@@ -70,7 +69,9 @@ void PaintObjects(DocumentData& document, Surface& surface, const PagePaintOptio
   const Rect plot = LayoutPage(document.pageWidth, document.pageHeight, x, y, indents);
 
   DrawContext context;
-  context.page = page;
+  // Points and area outlines stay inside the plot area, off the title and
+  // the axis bands, however far a zoom has moved them.
+  context.page = plot;
   context.smoothLines = !options.forPrinter && !options.inPlaceActive;
   const bool marks = document.editor.areasMarks != 0;
   const std::uint32_t current = options.currentId;
@@ -167,7 +168,7 @@ void PaintPage(DocumentData& document, Surface& surface, const PagePaintOptions&
   if (options.background != nullptr && document.editor.pictureShown != 0) {
     const Picture& picture = *options.background;
     const PicturePlacement at =
-        PlacePicture(picture.PixelSize(), picture.NaturalSize(), page,
+        PlacePicture(picture.PixelSize(), picture.NaturalSize(), PlotRectOf(document),
                      document.editor.pictureStretched != 0, document.editor.pictureCentred != 0);
     if (!at.IsEmpty())
       surface.DrawPicturePart(picture, at.dest, at.sourceLeft, at.sourceTop, at.sourceWidth,

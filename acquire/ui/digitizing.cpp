@@ -59,7 +59,7 @@ CPlotDot* DigitizePicture(CMainDoc& doc, const DigitizeStyle& style, int dpiX, i
   PicturePlacement placement;
   if (picture != nullptr) {
     pixels = ToPixelBuffer(picture->Image());
-    placement = PlacePicture(picture->PixelSize(), picture->NaturalSize(), page,
+    placement = PlacePicture(picture->PixelSize(), picture->NaturalSize(), PlotRectOf(doc.Data()),
                              doc.Data().editor.pictureStretched != 0,
                              doc.Data().editor.pictureCentred != 0);
   }

@@ -111,7 +111,7 @@ std::string Parse(const std::vector<std::string>& args, DigitizeArgs& out) {
 }
 
 // Sets linear scales on both axes so that the picture, stretched over the
-// page as the document draws it, lies under the series: the region's edges
+// plot area as the document draws it, lies under the series: the region's edges
 // take the limits' values at the page positions where the picture shows
 // them (pixel centres, as the tracer reports pixels). False, leaving the
 // axes, when the limits run backwards or the picture cannot be placed.
@@ -119,7 +119,7 @@ bool AlignAxesWithPicture(CMainDoc& doc, const QtPicture& picture, const Rect& b
                           double xMax, double yMin, double yMax) {
   if (!(xMax > xMin) || !(yMax > yMin)) return false;
   DocumentData& data = doc.Data();
-  const PicturePlacement at = PlacePicture(picture.PixelSize(), picture.NaturalSize(), PageRectOf(data),
+  const PicturePlacement at = PlacePicture(picture.PixelSize(), picture.NaturalSize(), PlotRectOf(data),
                                            data.editor.pictureStretched != 0, data.editor.pictureCentred != 0);
   if (at.IsEmpty()) return false;
   const Rect dest = at.dest.Normalized();

@@ -14,6 +14,7 @@
 #include "model/main_doc.h"
 #include "platform/app_settings.h"
 #include "platform/border_window.h"
+#include "platform/page_output.h"
 #include "platform/picture_loader.h"
 #include "render/page_painter.h"
 
@@ -91,12 +92,24 @@ class DigitizingTest : public QObject {
     QVERIFY(series);
     QCOMPARE(series->name, std::string("curve.png"));
     QCOMPARE(series->source, source::kDigitized);
-    // Stretched over the page, row 50 of 100 is the page's middle (one
-    // picture row is 4.3 units high).
-    const int middle = PageRectOf(doc.Data()).bottom / 2;
+    // Stretched over the plot area inside the axes, row 50 of 100 is the
+    // plot area's middle (one picture row is 4 units high).
+    const Rect plot = PlotRectOf(doc.Data());
+    const int middle = (plot.top + plot.bottom) / 2;
     for (const Point p : series->Outline()) {
       QVERIFY2(std::abs(p.y - middle) <= 6, std::to_string(p.y).c_str());
       QVERIFY(p.x <= 300);
+    }
+    // Every traced point lies on the red line of the painted page.
+    doc.Data().editor.areasMarks = 0;
+    const QImage page = RenderPageImage(doc.Data(), 96);
+    for (const Point p : series->Outline()) {
+      const int px = p.x * 96 / 100;
+      const int py = -p.y * 96 / 100;
+      bool red = false;
+      for (int dy = -4; dy <= 4 && !red; ++dy)
+        red = page.pixelColor(px, py + dy) == QColor(255, 0, 0);
+      QVERIFY2(red, (std::to_string(p.x) + "," + std::to_string(p.y)).c_str());
     }
 
     doc.Data().editor.pictureShown = 0;

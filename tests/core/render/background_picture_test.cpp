@@ -21,7 +21,12 @@ TEST(BackgroundPicture, IsPaintedOverTheWhitePageBeforeAnythingElseOnlyWhenShown
   const FixedPicture picture;
   PagePaintOptions options;
   options.background = &picture;
-  const Rect page = PageRectOf(doc);
+  // The picture lies on the plot area inside the axes, not on the whole
+  // page with its title and axis bands.
+  doc.indents[1].flag = 1;
+  const Rect plot = PlotRectOf(doc);
+  ASSERT_NE(plot, PageRectOf(doc));
+  const Point centre{(plot.left + plot.right) / 2, (plot.top + plot.bottom) / 2};
 
   struct Case {
     int shown, stretched, centred;
@@ -29,9 +34,9 @@ TEST(BackgroundPicture, IsPaintedOverTheWhitePageBeforeAnythingElseOnlyWhenShown
     Rect dest;
   } const cases[] = {
       {0, 1, 0, false, {}},
-      {1, 1, 0, true, page},
-      {1, 0, 0, true, {0, 0, 100, -50}},
-      {1, 0, 1, true, {page.right / 2 - 50, page.bottom / 2 + 25, page.right / 2 + 50, page.bottom / 2 - 25}},
+      {1, 1, 0, true, plot},
+      {1, 0, 0, true, {plot.left, plot.top, plot.left + 100, plot.top - 50}},
+      {1, 0, 1, true, {centre.x - 50, centre.y + 25, centre.x + 50, centre.y - 25}},
   };
   for (const auto& c : cases) {
     doc.editor.pictureShown = c.shown;

@@ -68,6 +68,36 @@ TEST(PagePainter, PaintsAreasBeforeSeriesAndTheCurrentSeriesLast) {
   EXPECT_EQ(MarkerFills(surface), (std::vector<Colour>{page.second->FillColour(), page.first->FillColour()}));
 }
 
+TEST(PagePainter, PointsAndAreaOutlinesStayInsideThePlotArea) {
+  // After a zoom a point may lie in an axis band or the title block; it is
+  // not drawn there, and an area is clamped to the plot area.
+  Page page;
+  page.doc.indents[1].flag = 1;  // the title block above the plot
+  const Rect plot = PlotRectOf(page.doc);
+  ASSERT_LT(plot.top, 0);
+  ASSERT_GT(plot.bottom, PageRectOf(page.doc).bottom);
+  page.first->RestorePoints({{plot.left + 50, plot.top + 20}, {plot.left + 50, plot.bottom - 20},
+                             {plot.left + 50, (plot.top + plot.bottom) / 2}},
+                            std::vector<DotValue>(3));
+  page.first->FinishEdit();
+  page.area->RestorePoints({{plot.left - 30, plot.top + 30}, {plot.left - 30, plot.bottom},
+                            {plot.left + 100, plot.bottom}, {plot.left + 100, plot.top + 30}},
+                           std::vector<DotValue>(4));
+  page.area->FinishEdit();
+  RecordingSurface surface;
+  PaintPage(page.doc, surface, PagePaintOptions{});
+  int markers = 0;
+  for (const RecordedOp& op : surface.Ops()) {
+    if (op.kind == Kind::Ellipse && op.brush.colour == page.first->FillColour()) {
+      ++markers;
+      EXPECT_TRUE(plot.Contains({(op.rect.left + op.rect.right) / 2, (op.rect.top + op.rect.bottom) / 2}));
+    }
+    if (op.kind == Kind::Polygon && op.brush.colour == page.area->FillColour())
+      for (const Point& p : op.points) EXPECT_TRUE(plot.Normalized().Inflated(1, 1).Contains(p)) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(markers, 1);
+}
+
 TEST(PagePainter, DensityAndDiagramModesPaintNoSeries) {
   for (const int mode : {distribution::kDensity, distribution::kDiagram}) {
     Page page;
