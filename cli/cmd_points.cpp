@@ -286,11 +286,10 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
   settings.aspect = AsciiToDouble(StrFormat("%g", aspect));
   const DocumentData& data = doc.Data();
   if (args.Has("recalc-scales")) {
-    // The range of the points read, through the fields' "%4.4g" texts, and
-    // multiplied as the points are so that every point is shown.
+    // The range of the points read (or the range filter), through the
+    // fields' "%4.4g" texts, before the multipliers, as the wizard takes it.
     const ValueRange r = filter ? *filter : readRange;
-    settings.axes = {FieldValue(r.xMin) * kx, FieldValue(r.xMax) * kx, FieldValue(r.yMin) * ky,
-                     FieldValue(r.yMax) * ky};
+    settings.axes = {FieldValue(r.xMin), FieldValue(r.xMax), FieldValue(r.yMin), FieldValue(r.yMax)};
   } else {
     settings.axes = {FieldValue(data.axisX.scale.b),
                      FieldValue(data.axisX.scale.ToValue(data.axisX.Length())),

@@ -330,12 +330,9 @@ void CReadPages::FilterPoints() {
   if (fromRange->isChecked())
     filter = ValueRange{Value(range[0]), Value(range[1]), Value(range[2]), Value(range[3])};
   kept_ = FilterAndScale(collected_, filter, kx, ky);
-  for (int i = 0; i < 4; ++i) {
-    // "Recalc" fits the axes to the points as they will be stored, so the
-    // range is multiplied as the points are.
-    const double k = i < 2 ? kx : ky;
-    finalAxis[i]->setText(recalc->isChecked() ? G(Value(range[i]) * k) : axis[i]->text());
-  }
+  // "Recalc" proposes the range fields as they stand (the values as read,
+  // before the multipliers); the fields of step 3 can still be edited.
+  for (int i = 0; i < 4; ++i) finalAxis[i]->setText(recalc->isChecked() ? range[i]->text() : axis[i]->text());
 }
 
 bool CReadPages::Finish() {

@@ -29,6 +29,10 @@ check "ranged summary" "read 4 kept 2" "$out"
 "$cli" export "$work/ranged.tmr" "$work/ranged.txt" --no-axis-title --no-units --no-z || fail "ranged export exited $?"
 check "ranged values" "$(crlf $' 3.000\t 0.000' $' 8.000\t 0.000')" "$(cat "$work/ranged.txt")"
 
+# "Recalc" fits the axes to the range as read, before the multipliers.
+"$cli" import "$work/in.txt" "$work/recalc.tmr" --multiply-y 10 --recalc-scales > /dev/null || fail "recalc import exited $?"
+check "recalc axis start" "2" "$("$cli" info "$work/recalc.tmr" | python3 -c 'import json, sys; print(json.load(sys.stdin)["axes"][1]["scale"]["b"])')"
+
 # XML: Windows-1251 bytes, escaped names, one PLOT per series.
 "$cli" import "$work/in.txt" "$work/doc.tmr" --into "$work/doc.tmr" --title 'Ряд & <2>' > /dev/null || fail "second import exited $?"
 "$cli" export "$work/doc.tmr" "$work/out.xml" --no-header --no-notes || fail "xml export exited $?"

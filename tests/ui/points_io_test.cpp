@@ -113,7 +113,9 @@ class PointsIoTest : public QObject {
     Next(wizard);
     QCOMPARE(wizard.currentId(), 2);
     QCOMPARE(wizard.Kept().size(), std::size_t(2));
-    QCOMPARE(wizard.finalAxis[3]->text(), QString("  80"));
+    // "Recalc" takes the range fields unscaled.
+    QCOMPARE(wizard.finalAxis[0]->text(), QString("2"));
+    QCOMPARE(wizard.finalAxis[3]->text(), QString("  40"));
     wizard.aspect->setText("25");
     wizard.accept();
     CPlotDot* series = wizard.Outcome().series;
