@@ -5,11 +5,16 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <thread>
 
+#include <unistd.h>
+
+#include "base/byte_stream.h"
 #include "base/memory_advice.h"
+#include "base/text.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
 
@@ -113,72 +118,170 @@ std::string RowsToClipboardText(const std::vector<std::vector<std::string>>& row
   return out;
 }
 
+namespace {
+
+// Reads a regular file as runs of whole lines, refusing what is no text: a
+// line longer than kMaxImportLineLength, UTF-16 text, NUL bytes. Memory is
+// one run plus the line that straddles two reads.
+class TextChunkReader {
+ public:
+  TextChunkReader(const std::string& path, std::size_t chunkSize)
+      : file_(OpenRegularFile(path)), chunkSize_(std::max<std::size_t>(chunkSize, 1 << 16)) {
+    if (file_.notRegular)
+      error_ = kMsgNotRegularFile;
+    else if (!file_.IsOpen())
+      error_ = ExportErrorMessage(file_.error);
+  }
+
+  const std::string& Error() const { return error_; }
+  long long FileSize() const { return static_cast<long long>(file_.size); }
+  // Lines ended in the runs given so far (a last line without its end counts).
+  long long Lines() const { return lines_; }
+
+  // The next run of whole lines, each with its line feed except perhaps the
+  // file's last one. False at the end of the file or on an error.
+  bool Next(std::string_view& run) {
+    if (!error_.empty()) return false;
+    Consume();
+    std::size_t runEnd = 0;  // one past the last line feed
+    for (;;) {
+      runEnd = LastLineEnd();
+      if (eof_ || (runEnd > 0 && size_ >= chunkSize_ / 2)) break;
+      if (runEnd == 0 && static_cast<long long>(size_) > kMaxImportLineLength)
+        return Fail(StrFormat(kMsgLineTooLongFormat, lines_ + 1, kMaxImportLineLength));
+      if (!Fill()) return false;
+    }
+    const std::size_t length = runEnd > 0 && !eof_ ? runEnd : size_;
+    if (length == 0) return false;
+    run = std::string_view(data_.get(), length);
+    if (!Check(run)) return false;
+    consumed_ = length;
+    return true;
+  }
+
+  // Whether nothing is left to read (reads ahead when it must know).
+  bool Exhausted() {
+    if (consumed_ < size_) return false;
+    Consume();
+    if (!eof_ && error_.empty()) Fill();
+    return size_ == 0 && eof_;
+  }
+
+ private:
+  bool Fail(std::string message) {
+    error_ = std::move(message);
+    return false;
+  }
+
+  // Moves what was not handed out yet to the front.
+  void Consume() {
+    if (consumed_ == 0) return;
+    std::memmove(data_.get(), data_.get() + consumed_, size_ - consumed_);
+    size_ -= consumed_;
+    consumed_ = 0;
+  }
+
+  std::size_t LastLineEnd() const {
+    for (std::size_t i = size_; i > 0; --i)
+      if (data_[i - 1] == '\n') return i;
+    return 0;
+  }
+
+  // Appends what one read gives; sets eof_ at the end of the file.
+  bool Fill() {
+    if (capacity_ - size_ < chunkSize_ / 2) {
+      // Room for another chunk; the buffer only grows while a line is long.
+      const std::size_t capacity = size_ + chunkSize_;
+      std::unique_ptr<char[]> bigger(new char[capacity]);
+      if (size_ > 0) std::memcpy(bigger.get(), data_.get(), size_);
+      data_ = std::move(bigger);
+      capacity_ = capacity;
+    }
+    ssize_t got = 0;
+    do {
+      got = ::read(file_.fd.Get(), data_.get() + size_, capacity_ - size_);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return Fail(ExportErrorMessage(errno));
+    size_ += static_cast<std::size_t>(got);
+    if (got == 0) eof_ = true;
+    if (first_ && (size_ >= 3 || eof_)) StartOfFile();
+    return error_.empty();
+  }
+
+  // The first bytes: UTF-16 is refused, a UTF-8 byte-order mark dropped.
+  void StartOfFile() {
+    first_ = false;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data_[i]); };
+    if (size_ >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+      error_ = kMsgUtf16Text;
+    } else if (size_ >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
+      consumed_ = 3;
+      Consume();
+    }
+  }
+
+  // Every line of the run short enough, no NUL byte; counts the lines.
+  bool Check(std::string_view run) {
+    if (std::memchr(run.data(), '\0', run.size()) != nullptr) {
+      // UTF-16 without a byte-order mark has a NUL in every other byte.
+      const bool utf16 = run.size() >= 2 && (run[0] == '\0' || run[1] == '\0');
+      return Fail(utf16 ? kMsgUtf16Text : kMsgNulBytes);
+    }
+    std::size_t at = 0;
+    while (at < run.size()) {
+      const void* feed = std::memchr(run.data() + at, '\n', run.size() - at);
+      const std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - run.data())
+                                   : run.size();
+      if (static_cast<long long>(end - at) > kMaxImportLineLength)
+        return Fail(StrFormat(kMsgLineTooLongFormat, lines_ + 1, kMaxImportLineLength));
+      ++lines_;
+      at = end + 1;
+    }
+    return true;
+  }
+
+  OpenedFile file_;
+  std::size_t chunkSize_;
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t consumed_ = 0;
+  bool eof_ = false;
+  bool first_ = true;
+  long long lines_ = 0;
+  std::string error_;
+};
+
+}  // namespace
+
 ReadLinesResult ReadTextLines(const std::string& path, std::optional<std::size_t> limit,
                               const ReadProgress& progress) {
   ReadLinesResult result;
-  const auto closer = [](std::FILE* f) { std::fclose(f); };
-  std::unique_ptr<std::FILE, decltype(closer)> file(std::fopen(path.c_str(), "rb"), closer);
-  if (!file) {
-    result.error = ExportErrorMessage(errno);
-    return result;
-  }
-  long long fileSize = -1;
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) fileSize = std::ftell(file.get());
-  std::rewind(file.get());
-
-  std::string pending;  // a line not yet ended
+  TextChunkReader reader(path, 1 << 16);
+  const long long fileSize = reader.FileSize();
   long long bytesInLines = 0;
-  std::vector<char> buffer(1 << 16);
   const auto full = [&] { return limit && result.lines.size() >= *limit; };
-  const auto store = [&](std::string_view line) {
-    bytesInLines += static_cast<long long>(line.size()) + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    result.lines.emplace_back(line);
-    if (progress && result.lines.size() % 4096 == 0) {
-      const long long mean = bytesInLines / static_cast<long long>(result.lines.size());
-      if (!progress(static_cast<long long>(result.lines.size()),
-                    fileSize > 0 && mean > 0 ? fileSize / mean : 1))
-        return false;
-    }
-    return true;
-  };
-
   bool stopped = false;
-  while (!full() && !stopped) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    if (got == 0) {
-      if (std::ferror(file.get())) result.error = ExportErrorMessage(errno ? errno : EIO);
-      break;
-    }
-    std::string_view chunk(buffer.data(), got);
-    while (!chunk.empty() && !full()) {
-      const std::size_t nl = chunk.find('\n');
-      if (nl == std::string_view::npos) {
-        pending.append(chunk);
-        chunk = {};
-        break;
+  std::string_view run;
+  while (!full() && !stopped && reader.Next(run)) {
+    while (!run.empty() && !full() && !stopped) {
+      const std::size_t nl = run.find('\n');
+      std::string_view line = run.substr(0, nl);
+      run = nl == std::string_view::npos ? std::string_view() : run.substr(nl + 1);
+      bytesInLines += static_cast<long long>(line.size()) + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      result.lines.emplace_back(line);
+      if (progress && result.lines.size() % 4096 == 0) {
+        const long long mean = bytesInLines / static_cast<long long>(result.lines.size());
+        stopped = !progress(static_cast<long long>(result.lines.size()),
+                            fileSize > 0 && mean > 0 ? fileSize / mean : 1);
       }
-      if (pending.empty()) {
-        stopped = !store(chunk.substr(0, nl));
-      } else {
-        pending.append(chunk.substr(0, nl));
-        stopped = !store(pending);
-        pending.clear();
-      }
-      chunk.remove_prefix(nl + 1);
-      if (stopped) break;
     }
-    if (full() || stopped) {
-      // Complete when nothing but the end of the file follows.
-      if (chunk.empty() && pending.empty())
-        result.complete = std::fgetc(file.get()) == EOF;
-      break;
-    }
+    // Complete when nothing but the end of the file follows.
+    if (full() || stopped) result.complete = run.empty() && reader.Exhausted();
   }
-  if (!full() && !stopped && result.error.empty()) {
-    if (!pending.empty()) store(pending);
-    result.complete = true;
-  }
+  result.error = reader.Error();
+  if (!full() && !stopped && result.error.empty()) result.complete = true;
 
   const long long count = static_cast<long long>(result.lines.size());
   if (result.complete) {
@@ -238,22 +341,17 @@ void CollectLines(std::string_view text, const ColumnChoice& choice, std::vector
 
 }  // namespace
 
-std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnChoice& choice) {
-  for (std::size_t skip = FirstRowIndex(choice); skip > 0 && !text.empty(); --skip) {
-    const std::size_t nl = text.find('\n');
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-  }
-  std::vector<DotValue> points;
-  // One record per line at most: reserving spares the copies of growth.
-  points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
-  // Lines are independent: a long text is read in two halves at once, split
-  // at a line end, and the second half's points follow the first's.
+namespace {
+
+// The points of every line of `text`, appended to `points`. Lines are
+// independent: a long text is read in two halves at once, split at a line
+// end, and the second half's points follow the first's.
+void AppendPointsOfText(std::string_view text, const ColumnChoice& choice, std::vector<DotValue>& points) {
   constexpr std::size_t kParallelFrom = 4 << 20;
   const std::size_t middle = text.size() >= kParallelFrom ? text.find('\n', text.size() / 2) : std::string_view::npos;
   if (middle == std::string_view::npos || std::thread::hardware_concurrency() < 2) {
     CollectLines(text, choice, points);
-    return points;
+    return;
   }
   const std::string_view rest = text.substr(middle + 1);
   std::vector<DotValue> second;
@@ -261,48 +359,67 @@ std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnC
   try {
     helper = std::thread([&] {
       second.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
-      PreferHugePages(second.data(), second.capacity() * sizeof(DotValue));
       CollectLines(rest, choice, second);
     });
   } catch (const std::system_error&) {
     CollectLines(text, choice, points);  // no thread to be had: one pass
-    return points;
+    return;
   }
   CollectLines(text.substr(0, middle + 1), choice, points);
   helper.join();
   points.insert(points.end(), second.begin(), second.end());
+}
+
+// Drops up to `skip` lines from the front of `text`; returns how many are left to skip.
+std::size_t SkipLines(std::string_view& text, std::size_t skip) {
+  for (; skip > 0 && !text.empty(); --skip) {
+    const std::size_t nl = text.find('\n');
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+  }
+  return skip;
+}
+
+}  // namespace
+
+std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnChoice& choice) {
+  SkipLines(text, FirstRowIndex(choice));
+  std::vector<DotValue> points;
+  // One record per line at most: reserving spares the copies of growth.
+  points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+  AppendPointsOfText(text, choice, points);
   return points;
 }
 
 std::vector<DotValue> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
-                                            std::string& error) {
+                                            std::string& error, const ReadProgress& progress) {
   error.clear();
-  const auto closer = [](std::FILE* f) { std::fclose(f); };
-  std::unique_ptr<std::FILE, decltype(closer)> file(std::fopen(path.c_str(), "rb"), closer);
-  if (!file) {
-    error = ExportErrorMessage(errno);
-    return {};
-  }
-  std::string text;
-  if (std::fseek(file.get(), 0, SEEK_END) == 0) {
-    const long size = std::ftell(file.get());
-    if (size > 0) {
-      text.reserve(static_cast<std::size_t>(size));
-      PreferHugePages(text.data(), text.capacity());
+  TextChunkReader reader(path, 8 << 20);
+  std::vector<DotValue> points;
+  std::size_t skip = FirstRowIndex(choice);
+  long long bytes = 0;
+  std::string_view run;
+  while (reader.Next(run)) {
+    bytes += static_cast<long long>(run.size());
+    skip = SkipLines(run, skip);
+    const bool first = points.capacity() == 0;
+    AppendPointsOfText(run, choice, points);
+    // Room for as many points per byte in the rest of the file as the first
+    // piece had: growth would copy every point several times.
+    if (first && !points.empty() && bytes < reader.FileSize()) {
+      const double perByte = static_cast<double>(points.size()) / static_cast<double>(bytes);
+      points.reserve(static_cast<std::size_t>(perByte * static_cast<double>(reader.FileSize()) * 1.05) + 16);
+      PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
     }
+    if (progress && bytes > 0 &&
+        !progress(reader.Lines(), std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytes)))
+      return {};
   }
-  std::rewind(file.get());
-  std::vector<char> buffer(1 << 20);
-  for (;;) {
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    text.append(buffer.data(), got);
-    if (got < buffer.size()) break;
-  }
-  if (std::ferror(file.get())) {
-    error = ExportErrorMessage(errno ? errno : EIO);
+  if (!reader.Error().empty()) {
+    error = reader.Error();
     return {};
   }
-  return CollectPointsFromText(text, choice);
+  return points;
 }
 
 std::vector<DotValue> CollectPointsFromRows(const std::vector<std::vector<std::string>>& rows,

@@ -33,6 +33,18 @@ inline constexpr const char* kTitleNewData = "New data";                        
 inline constexpr const char* kTitleFromFunction = "Convert function to series of points";  // 41629
 inline constexpr const char* kMsgRemoveRowsFormat =
     "%d lines were selected.\n All of these will are removed.";
+// Files that are no text of points.
+inline constexpr const char* kMsgNotRegularFile = "Not a regular file";
+inline constexpr const char* kMsgLineTooLongFormat =
+    "Line %lld is longer than %lld characters: this is not a text file of points.";
+inline constexpr const char* kMsgUtf16Text =
+    "UTF-16 text cannot be read: save the file as plain text (ASCII or UTF-8).";
+inline constexpr const char* kMsgNulBytes = "The file holds NUL bytes: it is not a text file.";
+
+// The longest line a text file of points may have (1 MiB): reading stops
+// with a message beyond it, so a file without line ends (a device, a
+// picture) cannot take all memory.
+inline constexpr long long kMaxImportLineLength = 1 << 20;
 
 // Splits a line into fields at any of `separators`. `line` is trimmed of
 // white space at both ends in place; empty fields are dropped and every
@@ -66,8 +78,10 @@ struct ReadLinesResult {
 };
 // Called with the lines read so far and the estimate; returns false to stop.
 using ReadProgress = std::function<bool(long long linesRead, long long estimated)>;
-// Reads up to `limit` lines (nullopt: every line, however many). A line may
-// be of any length. On an error the lines read before it are kept.
+// Reads up to `limit` lines (nullopt: every line, however many) of a
+// regular file. Lines up to kMaxImportLineLength characters are read whole;
+// a longer line, UTF-16 text or NUL bytes stop the reading with a message,
+// keeping the lines read before. A UTF-8 byte-order mark is skipped.
 ReadLinesResult ReadTextLines(const std::string& path, std::optional<std::size_t> limit,
                               const ReadProgress& progress = {});
 
@@ -92,10 +106,13 @@ struct ColumnChoice {
 std::vector<DotValue> CollectPoints(const std::vector<std::string>& lines, const ColumnChoice& choice);
 // The same over a whole text (lines split at line feeds), without a line store.
 std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnChoice& choice);
-// Reads the whole file and collects its points; `error` receives the
-// message when the file cannot be read (no point is returned then).
+// Reads the whole file and collects its points, a few megabytes at a time,
+// so that memory follows the points kept, not the file's size. `error`
+// receives the message when the file cannot be read (no point is returned
+// then; the same rules as ReadTextLines). A progress that returns false
+// stops the reading: no point and no error.
 std::vector<DotValue> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
-                                            std::string& error);
+                                            std::string& error, const ReadProgress& progress = {});
 std::vector<DotValue> CollectPointsFromRows(const std::vector<std::vector<std::string>>& rows,
                                             const ColumnChoice& choice);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tracemont {
@@ -50,6 +51,32 @@ int UniqueFd::Close() {
   fd_ = -1;
   // EINTR still closes the descriptor on Linux; it is no write error.
   return result == 0 || errno == EINTR ? 0 : errno;
+}
+
+OpenedFile OpenRegularFile(const std::string& path) {
+  OpenedFile file;
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.IsOpen()) {
+    file.error = errno;
+    return file;
+  }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) {
+    file.error = errno;
+    return file;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    file.notRegular = true;
+    return file;
+  }
+  const int flags = ::fcntl(fd.Get(), F_GETFL);
+  if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    file.error = errno;
+    return file;
+  }
+  file.size = static_cast<std::uint64_t>(st.st_size);
+  file.fd = std::move(fd);
+  return file;
 }
 
 // --- FileSink ---------------------------------------------------------------------

@@ -110,6 +110,21 @@ class UniqueFd {
   int fd_ = -1;
 };
 
+// A file opened for reading by OpenRegularFile.
+struct OpenedFile {
+  UniqueFd fd;
+  int error = 0;            // errno of a failed open or stat, else 0
+  bool notRegular = false;  // the path names a folder, a FIFO, a device...
+  std::uint64_t size = 0;
+  bool IsOpen() const { return fd.IsOpen(); }
+};
+
+// Opens an existing regular file for reading. The open never waits (a FIFO
+// would block until a writer came) and anything but a regular file is
+// refused, so a hostile path cannot hang the caller; the descriptor is then
+// switched back to blocking reads.
+OpenedFile OpenRegularFile(const std::string& path);
+
 // Buffered writes to a file descriptor it does not own. Large blocks go to
 // the file directly, so that big arrays are written without a copy.
 class FileSink final : public ByteSink {

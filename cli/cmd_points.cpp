@@ -2,7 +2,9 @@
 //   export FILE.tmr OUT.(txt|xml) [options]   the text or XML export
 //   import IN.(txt|csv) OUT.tmr [options]     a new series as the add-points wizard makes it
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -231,13 +233,24 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
 
   ColumnChoice choice;
   choice.firstDataLine = analysis.firstDataLine;
-  const auto column = [&](const char* name, int& target) {
-    if (const auto v = args.Number(name)) target = static_cast<int>(*v);
+  // Whole numbers within int only: 1e18 or 2.5 is refused, not converted.
+  std::string badNumber;
+  const auto column = [&](const char* name, int& target, int least) {
+    const auto v = args.Number(name);
+    if (!v) return;
+    if (!(*v >= least && *v <= std::numeric_limits<int>::max() && *v == std::trunc(*v))) {
+      if (badNumber.empty())
+        badNumber = StrFormat("--%s must be a whole number from %d to %d", name, least,
+                              std::numeric_limits<int>::max());
+      return;
+    }
+    target = static_cast<int>(*v);
   };
-  column("x", choice.xColumn);
-  column("y", choice.yColumn);
-  column("z", choice.zColumn);
-  column("first-line", choice.firstDataLine);
+  column("x", choice.xColumn, 1);
+  column("y", choice.yColumn, 1);
+  column("z", choice.zColumn, 1);
+  column("first-line", choice.firstDataLine, 0);
+  if (!badNumber.empty()) return usage(badNumber);
   const double kx = ClampMultiplier(args.Number("multiply-x").value_or(1.0));
   const double ky = ClampMultiplier(args.Number("multiply-y").value_or(1.0));
   const auto range = args.Numbers("range");
@@ -246,6 +259,7 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
   const auto colour = args.Number("color");
   if (!args.Error().empty()) return usage(args.Error());
   if (colour && (*colour < 0 || *colour >= kColourCount)) return usage("--color must be 0..5");
+  if (!(radius >= 0 && radius <= 100)) return usage("--radius must be 0..100");
 
   // Every line, however many; nothing is dropped.
   std::string readError;

@@ -292,25 +292,26 @@ bool CReadPages::CollectPoints() {
     collected_ = source_.functionPoints;
   } else if (table_->Model().ReadOnly()) {
     if (source_.mode == ImportMode::File && !source_.wholeFileRead) {
-      // Every line of the file, however many, with progress on long files.
+      // Every line of the file, however many, with progress on long files;
+      // the lines are not kept, only the points they give.
       QProgressDialog progress(tr("Reading %1").arg(QString::fromStdString(source_.path)),
                                tr("Cancel"), 0, 100, this);
       progress.setWindowModality(Qt::WindowModal);
       progress.setMinimumDuration(300);
-      ReadLinesResult all = ReadTextLines(source_.path, std::nullopt,
-                                          [&](long long read, long long estimated) {
-                                            progress.setMaximum(static_cast<int>(std::min<long long>(
-                                                std::max(estimated, read), 2000000000)));
-                                            progress.setValue(static_cast<int>(std::min<long long>(read, 2000000000)));
-                                            return !progress.wasCanceled();
-                                          });
-      if (!all.error.empty())
-        QMessageBox::critical(this, QString::fromStdString(source_.path), QString::fromStdString(all.error));
-      if (!all.complete) return false;  // cancelled or failed: stay on the page, nothing dropped
-      source_.lines = std::move(all.lines);
-      source_.wholeFileRead = true;
+      std::string error;
+      std::vector<DotValue> points =
+          CollectPointsFromFile(source_.path, choice, error, [&](long long read, long long estimated) {
+            progress.setMaximum(static_cast<int>(std::min<long long>(std::max(estimated, read), 2000000000)));
+            progress.setValue(static_cast<int>(std::min<long long>(read, 2000000000)));
+            return !progress.wasCanceled();
+          });
+      if (!error.empty())
+        QMessageBox::critical(this, QString::fromStdString(source_.path), QString::fromStdString(error));
+      if (!error.empty() || progress.wasCanceled()) return false;  // stay on the page, nothing dropped
+      collected_ = std::move(points);
+    } else {
+      collected_ = tracemont::CollectPoints(source_.lines, choice);
     }
-    collected_ = tracemont::CollectPoints(source_.lines, choice);
   } else {
     collected_ = CollectPointsFromRows(table_->Model().Rows(), choice);
   }

@@ -1,12 +1,14 @@
 #include "acquire/points_import.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "model/main_doc.h"
+#include "base/text.h"
 #include "model/points_export.h"
 
 namespace tracemont {
@@ -250,6 +252,79 @@ TEST_F(ScratchFile, ShortFileIsCompleteAndMissingFileReportsAnError) {
   const ReadLinesResult missing = ReadTextLines(path_ + ".none", 100);
   EXPECT_TRUE(missing.lines.empty());
   EXPECT_EQ(missing.error, kMsgFileReadWrite);
+}
+
+TEST_F(ScratchFile, WhatIsNoTextOfPointsIsRefusedWithAMessage) {
+  const std::string tooLong = StrFormat(kMsgLineTooLongFormat, 3LL, kMaxImportLineLength);
+  const auto utf16 = [](bool bigEndian, bool mark) {
+    std::string bytes = mark ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
+    for (const char c : std::string("1 2\n3 4\n")) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string error;
+    std::size_t linesKept;
+  } cases[] = {
+      {"a line past the limit", "1 2\n3 4\n" + std::string(kMaxImportLineLength + 1, '5') + "\n6 7\n", tooLong, 2},
+      {"a last line past the limit", "1 2\n3 4\n" + std::string(kMaxImportLineLength + 5, '5'), tooLong, 2},
+      {"UTF-16LE", utf16(false, true), kMsgUtf16Text, 0},
+      {"UTF-16BE", utf16(true, true), kMsgUtf16Text, 0},
+      {"UTF-16BE without a mark", utf16(true, false), kMsgUtf16Text, 0},
+      {"NUL bytes", std::string("1 2\n3\0 4\n", 10), kMsgNulBytes, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Write(c.bytes);
+    const ReadLinesResult all = ReadTextLines(path, std::nullopt);
+    EXPECT_EQ(all.error, c.error) << c.name;
+    EXPECT_FALSE(all.complete) << c.name;
+    EXPECT_EQ(all.lines.size(), c.linesKept) << c.name;
+    std::string error;
+    EXPECT_TRUE(CollectPointsFromFile(path, {}, error).empty()) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+
+  // A line just within the limit is read whole; a UTF-8 mark is skipped.
+  const std::string longest(kMaxImportLineLength, '8');
+  const ReadLinesResult within = ReadTextLines(Write("\xEF\xBB\xBF" "1 2\r\n" + longest + "\n3 4"), std::nullopt);
+  EXPECT_TRUE(within.error.empty());
+  EXPECT_EQ(within.lines, (Fields{"1 2", longest, "3 4"}));
+  std::string error;
+  EXPECT_EQ(CollectPointsFromFile(path_, {}, error).size(), 2u);
+}
+
+TEST_F(ScratchFile, OnlyRegularFilesAreReadAndNoneBlocks) {
+  // A FIFO with no writer would block an open for ever; a device has no end.
+  std::filesystem::create_directories(Folder());
+  const std::string fifo = (Folder() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), Folder().string()}) {
+    EXPECT_EQ(ReadTextLines(path, 100).error, kMsgNotRegularFile) << path;
+    std::string error;
+    EXPECT_TRUE(CollectPointsFromFile(path, {}, error).empty());
+    EXPECT_EQ(error, kMsgNotRegularFile) << path;
+  }
+}
+
+TEST_F(ScratchFile, WholeFileCollectionReadsInPiecesAndCanBeStopped) {
+  // More than one 8 MB piece, lines straddling the pieces' ends.
+  std::string block;
+  int blockLines = 0;
+  for (; block.size() < (1u << 20); ++blockLines) block += std::to_string(blockLines) + " 1.5\n";
+  std::string bytes = "X Y\n";
+  for (int i = 0; i < 9; ++i) bytes += block;
+  const std::string path = Write(bytes);
+  std::string error;
+  const std::vector<DotValue> points = CollectPointsFromFile(path, {2, 1, 2, 3}, error);
+  EXPECT_TRUE(error.empty());
+  ASSERT_EQ(points.size(), 9u * static_cast<std::size_t>(blockLines));
+  for (std::size_t i = 0; i < points.size(); i += 7919)
+    ASSERT_EQ(points[i].x, static_cast<double>(i % static_cast<std::size_t>(blockLines))) << i;
+  int calls = 0;
+  EXPECT_TRUE(CollectPointsFromFile(path, {2, 1, 2, 3}, error, [&](long long, long long) { return ++calls < 1; }).empty());
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(error.empty());
 }
 
 TEST(CreateSeries, StoresEveryPointWithSourceTwoAndFitsTheAxes) {
