@@ -11,7 +11,17 @@ namespace tracemont {
 
 double MapLinear(double v, double a, double b, double c, double d) {
   if (b == a) return v;
-  return ((b - v) * c + (v - a) * d) / (b - a);
+  const double mapped = ((b - v) * c + (v - a) * d) / (b - a);
+  if (std::isfinite(mapped) || !std::isfinite(v)) return mapped;
+  // The products overflowed with huge limits: the same line, another order.
+  return c + (v - a) / (b - a) * (d - c);
+}
+
+const char* LimitPairProblem(double minimum, double maximum) {
+  if (!std::isfinite(minimum) || !std::isfinite(maximum)) return kMsgLimitsNotFinite;
+  if (minimum == maximum) return kMsgLimitsEqual;
+  if (!std::isfinite(maximum - minimum)) return kMsgLimitsTooFarApart;
+  return nullptr;
 }
 
 // --- DigitLimits -----------------------------------------------------------

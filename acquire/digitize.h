@@ -20,6 +20,16 @@ namespace tracemont {
 // v mapped linearly from [a, b] to [c, d]; v itself when a equals b.
 double MapLinear(double v, double a, double b, double c, double d);
 
+// Messages for limits that cannot describe a picture's edges.
+inline constexpr const char* kMsgLimitsNotFinite = "The limits must be finite numbers.";
+inline constexpr const char* kMsgLimitsEqual = "The minimum and the maximum must differ.";
+inline constexpr const char* kMsgLimitsTooFarApart =
+    "The minimum and the maximum are too far apart to map the points.";
+// Why a minimum and maximum cannot take the traced points, or nullptr when
+// they can: both finite, different, and their difference finite (infinite
+// or equal limits would store infinite, NaN or collapsed points).
+const char* LimitPairProblem(double minimum, double maximum);
+
 // The values of the limits dialog (`CDlgDigit`) and its rules.
 struct DigitLimits {
   std::string xHead;  // axis captions ("name, unit")

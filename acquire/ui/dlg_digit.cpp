@@ -105,6 +105,20 @@ void CDlgDigit::accept() {
       return;
     }
   }
+  // An edited pair must be able to take the points (unedited limits leave
+  // the values as the axes give them).
+  double would[4] = {limits_.xMax, limits_.yMax, limits_.xMin, limits_.yMin};
+  for (int i = 0; i < 4; ++i)
+    if (edited_[i]) would[i] = typed[i];
+  for (const int axis : {0, 1}) {
+    if (!edited_[axis] && !edited_[axis + 2]) continue;
+    if (const char* problem = LimitPairProblem(would[axis + 2], would[axis])) {
+      QMessageBox::warning(this, windowTitle(), tr(problem));
+      boxes_[axis]->setFocus();
+      boxes_[axis]->selectAll();
+      return;
+    }
+  }
   for (int i = 0; i < 4; ++i)
     if (edited_[i]) limits_.EditLimit(i, typed[i]);
   limits_.recalcX = recalcX_->isChecked();

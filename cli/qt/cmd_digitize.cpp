@@ -89,6 +89,9 @@ std::string Parse(const std::vector<std::string>& args, DigitizeArgs& out) {
     } else if (arg == "--limits") {
       if (auto error = takeNumbers(4); !error.empty()) return error;
       if (numbers.size() != 4) return "--limits needs XMIN XMAX YMIN YMAX";
+      for (const std::size_t at : {0u, 2u})
+        if (const char* problem = LimitPairProblem(numbers[at], numbers[at + 1]))
+          return std::string("--limits ") + (at == 0 ? "X: " : "Y: ") + problem;
       out.limits = std::array<double, 4>{numbers[0], numbers[1], numbers[2], numbers[3]};
     } else if (arg == "--step" || arg == "--dpi") {
       if (auto error = takeNumbers(1); !error.empty()) return error;

@@ -91,4 +91,13 @@ PY
 "$cli" digitize "$out/red_sine.bmp" "$out/x.tmr" --color pink --region 0 0 9 9 --limits 0 1 0 1 2>/dev/null && fail "unknown colour refused"
 "$cli" digitize "$out/red_sine.bmp" "$out/x.tmr" --color red --region 0 0 9 --limits 0 1 0 1 2>/dev/null && fail "short region refused"
 "$cli" digitize "$out/red_sine.bmp" "$out/x.tmr" --color red --region 0 0 9 9 --limits 0 1 0 1 --step 101 2>/dev/null && fail "step beyond 100 refused"
+# Limits that cannot take points: infinite mapping, equal, not numbers.
+for limits in "-1e308 1e308 0 300" "0 400 5 5" "0 inf 0 300"; do
+  # shellcheck disable=SC2086
+  "$cli" digitize "$out/red_sine.bmp" "$out/bad.tmr" --color red --region 0 0 400 300 --limits $limits \
+    2> "$out/err.txt" && fail "--limits $limits accepted"
+  grep -q -- "--limits" "$out/err.txt" || fail "--limits $limits: $(cat "$out/err.txt")"
+done
+[ -e "$out/bad.tmr" ] && fail "a document was written with bad limits"
+
 finish "cli digitize"

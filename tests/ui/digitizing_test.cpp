@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -63,6 +64,27 @@ class DigitizingTest : public QObject {
       dialog.accept();  // refused: not a number
       QCOMPARE(dialog.result(), int(QDialog::Rejected));
       auto* step = dialog.findChild<QSpinBox*>("Step");
+      // Equal, infinite or too distant limits are refused with a message.
+      xMin->setText("0.1");
+      for (const char* max : {"0.1", "1e400", "1.7e308"}) {
+        auto* xMaxBox = dialog.findChild<QLineEdit*>("XMax");
+        xMaxBox->selectAll();
+        QTest::keyClicks(xMaxBox, max);
+        if (QString(max) == "1.7e308") {
+          xMin->selectAll();
+          QTest::keyClicks(xMin, "-1.7e308");
+        }
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+          if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->close();
+          }
+        });
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY2(!shown.isEmpty(), max);
+      }
       QCOMPARE(step->maximum(), DigitLimits::kMaxStep);  // may be typed
       step->setValue(49);
       step->stepBy(5);

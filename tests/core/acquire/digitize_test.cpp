@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 
 #include "base/colours.h"
 #include "render/page_painter.h"
@@ -19,8 +22,19 @@ TEST(MapLinearTest, MapsEndsOntoEndsAndLeavesADegenerateRangeAlone) {
   } const cases[] = {
       {0, 0, 100, 0, 10, 0},  {50, 0, 100, 0, 10, 5}, {100, 0, 100, 0, 10, 10},
       {0, 0, 100, 10, 0, 10}, {150, 0, 100, 0, 10, 15}, {7, 3, 3, 0, 10, 7},
+      {50, 0, 100, 1e300, 1.5e300, 1.25e300},  // the products overflow, the line does not
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(MapLinear(c.v, c.a, c.b, c.c, c.d), c.expected) << c.v;
+}
+
+TEST(MapLinearTest, LimitsThatCannotTakePointsAreNamed) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(LimitPairProblem(0, 10), nullptr);
+  EXPECT_EQ(LimitPairProblem(10, 0), nullptr);  // running backwards is allowed
+  EXPECT_STREQ(LimitPairProblem(-inf, 1), kMsgLimitsNotFinite);
+  EXPECT_STREQ(LimitPairProblem(0, std::nan("")), kMsgLimitsNotFinite);
+  EXPECT_STREQ(LimitPairProblem(5, 5), kMsgLimitsEqual);
+  EXPECT_STREQ(LimitPairProblem(-1e308, 1e308), kMsgLimitsTooFarApart);
 }
 
 TEST(DigitLimitsTest, RemapsOnlyAfterALimitWasEdited) {
