@@ -12,6 +12,7 @@ bool ReadDocument(const std::string& path, DocumentData& doc, CommandIo& io, int
     io.err << read.message << "\n";
     return false;
   }
+  doc.folder = FolderOfFile(path);
   for (const std::string& note : read.notes) io.err << "note: " << note << "\n";
   if (version) *version = read.version;
   return true;

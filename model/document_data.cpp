@@ -34,6 +34,7 @@ DocumentData& DocumentData::operator=(DocumentData&& other) noexcept {
   inches = other.inches;
   pageWidth = other.pageWidth;
   pageHeight = other.pageHeight;
+  folder = std::move(other.folder);
   BindVisu();
   return *this;
 }

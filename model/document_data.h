@@ -49,6 +49,9 @@ struct DocumentData {
   std::int32_t inches = 0;          // 0 centimetres, 1 inches
   std::int32_t pageWidth = 1500;    // 0.1 mm
   std::int32_t pageHeight = 1100;   // 0.1 mm
+  // The folder the document was read from or last saved to; not stored in
+  // the file. Relative picture names are looked for there first.
+  std::string folder;
 
   // Deletes the objects of the four lists; settings stay.
   void ClearObjects();

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 #include <fcntl.h>
@@ -99,14 +100,19 @@ std::string FileErrorMessage(int error, const std::string& path, bool writing) {
   }
 }
 
+std::string FolderOfFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? std::string() : absolute.parent_path().string();
+}
+
 FileResult LoadDocumentFile(const std::string& path, DocumentData& out) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.IsOpen()) return Failure(FileErrorMessage(errno, path, false));
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) return Failure(FileErrorMessage(errno, path, false));
-  if (!S_ISREG(st.st_mode)) return Failure(FileErrorMessage(EISDIR, path, false));
+  // A FIFO or a device named like a document must not block the open.
+  const OpenedFile file = OpenRegularFile(path);
+  if (file.notRegular) return Failure(WithPath(kMsgNotAFile, path));
+  if (!file.IsOpen()) return Failure(FileErrorMessage(file.error, path, false));
   try {
-    FileSource source(fd.Get(), static_cast<std::uint64_t>(st.st_size), path);
+    FileSource source(file.fd.Get(), file.size, path);
     return ReadAll(source, out);
   } catch (const ArchiveError& e) {
     return Failure(e.UserMessage());

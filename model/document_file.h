@@ -21,6 +21,7 @@ inline constexpr const char* kMsgAccessDenied = "Access to %1 was denied.";
 inline constexpr const char* kMsgNotFound = "%1 was not found.";
 inline constexpr const char* kMsgBadPath = "%1 contains an invalid path.";
 inline constexpr const char* kMsgFileGeneric = "An unexpected error occurred while accessing %1.";
+inline constexpr const char* kMsgNotAFile = "%1 is not a file (a folder, a device or a pipe).";
 
 // The message for a system error number met while reading or writing `path`.
 std::string FileErrorMessage(int error, const std::string& path, bool writing);
@@ -31,6 +32,9 @@ struct FileResult {
   int version = 0;                 // of a file read
   std::vector<std::string> notes;  // what reading ignored
 };
+
+// The absolute folder of a file's path ("" when it cannot be told).
+std::string FolderOfFile(const std::string& path);
 
 // Reads the document at `path`. On success `out` receives it; on failure
 // `out` is left as it was and the message tells why.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tracemont {
@@ -15,6 +16,12 @@ void SetProgramFolder(std::string folder);
 const std::string& ProgramFolder();
 // "Demo.bmp" in the program folder.
 std::string DefaultPictureFile();
+
+// The file a stored picture name stands for: an absolute name as it is; a
+// relative one (the example stores "Demo.bmp") in the document's folder,
+// else in the program's folder. Nothing when no regular file of that name
+// is found there (a folder or a FIFO named like the picture does not count).
+std::optional<std::string> FindPictureFile(const std::string& stored, const std::string& documentFolder);
 
 // The editor's on/off settings that commands toggle.
 enum class EditorFlag { ConnectDefault, FillDefault, AreasMarks, PictureShown };

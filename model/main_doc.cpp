@@ -124,6 +124,7 @@ void CMainDoc::NewDocument() {
 FileResult CMainDoc::TakeRead(FileResult result, DocumentData&& loaded) {
   DeleteContents();
   data_ = result.ok ? std::move(loaded) : DocumentData();
+  if (result.ok) data_.folder = FolderOfFile(path);
   fileVersion_ = result.ok ? result.version : kArchiveVersion;
   Reset();
   SetModified(false);
@@ -151,6 +152,7 @@ FileResult CMainDoc::Save(const std::string& path) {
   PurgeEmpty();
   FileResult result = SaveDocumentFile(path, data_);
   if (result.ok) {
+    data_.folder = FolderOfFile(path);
     fileVersion_ = result.version;
     SetModified(false);
   }
@@ -718,6 +720,7 @@ bool CMainDoc::Restore(bool undo) {
     history_.PopRedo();
   }
   history_.restoring = true;
+  restored.folder = data_.folder;  // snapshots live elsewhere; the document does not move
   DeleteContents();
   data_ = std::move(restored);
   Reset();
@@ -732,6 +735,7 @@ bool CMainDoc::RollbackTo(std::size_t depth) {
   if (!LoadDocumentFile(history_.UndoAt(depth), restored).ok) return false;
   while (history_.UndoCount() > depth) history_.PopUndo();
   history_.restoring = true;
+  restored.folder = data_.folder;  // snapshots live elsewhere; the document does not move
   DeleteContents();
   data_ = std::move(restored);
   Reset();

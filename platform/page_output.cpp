@@ -29,7 +29,7 @@ void Paint(DocumentData& document, QPainter& painter, int dpiX, int dpiY, Distri
   QPainterSurface surface(painter, dpiX, dpiY, true);
   PagePaintOptions options;
   options.forPrinter = true;
-  options.background = BackgroundPicture::Instance().For(document.editor);
+  options.background = BackgroundPicture::Instance().For(document.editor, document.folder);
   options.distribution = picture;
   const int mode = document.histo.mode;
   if (picture != nullptr || (mode != distribution::kDensity && mode != distribution::kDiagram)) {

@@ -6,16 +6,23 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "base/byte_stream.h"
+
 namespace tracemont {
 
 QImage LoadPictureFile(const std::string& path) {
   const QString name = QString::fromStdString(path);
   const QString suffix = QFileInfo(name).suffix().toLower();
   if (path.empty() || suffix == "emf" || suffix == "wmf") return {};
-  QImageReader reader(name);
+  // Opened here rather than by the reader, which would wait on a FIFO.
+  const OpenedFile file = OpenRegularFile(path);
+  constexpr std::uint64_t kMostBytes = 1ULL << 30;
+  if (!file.IsOpen() || file.size > kMostBytes) return {};
+  QFile device;
+  if (!device.open(file.fd.Get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
+  QImageReader reader(&device, suffix.toLatin1());
   reader.setDecideFormatFromContent(true);
-  QImage image = reader.read();
-  return image;
+  return reader.read();
 }
 
 PixelBuffer ToPixelBuffer(const QImage& image) {
@@ -65,26 +72,48 @@ BackgroundPicture& BackgroundPicture::Instance() {
   return instance;
 }
 
-const QtPicture* BackgroundPicture::For(const CPlotEdit& editor) {
+const QtPicture* BackgroundPicture::For(const CPlotEdit& editor, const std::string& documentFolder) {
   const bool shown = editor.pictureShown != 0;
-  const std::string stamp = shown ? FileStamp(editor.pictureFile) : std::string();
-  if (!loaded_ || shown != shown_ || editor.pictureFile != file_ || stamp != stamp_) {
+  const std::optional<std::string> path =
+      shown ? FindPictureFile(editor.pictureFile, documentFolder) : std::nullopt;
+  const std::string stamp = path ? FileStamp(*path) : std::string();
+  if (!loaded_ || shown != shown_ || editor.pictureFile != file_ || documentFolder != folder_ ||
+      stamp != stamp_) {
     picture_.reset();
     file_ = editor.pictureFile;
+    folder_ = documentFolder;
     stamp_ = stamp;
     shown_ = shown;
     loaded_ = true;
-    if (shown) {
-      QImage image = LoadPictureFile(file_);
-      if (!image.isNull()) picture_ = std::make_unique<QtPicture>(std::move(image));
+    state_ = !shown ? State::kNotShown : !path ? State::kMissing : State::kUnreadable;
+    if (path) {
+      QImage image = LoadPictureFile(*path);
+      if (!image.isNull()) {
+        picture_ = std::make_unique<QtPicture>(std::move(image));
+        state_ = State::kShown;
+      }
     }
   }
   return picture_.get();
 }
 
+QString BackgroundPicture::Problem() const {
+  const QString name = QString::fromStdString(file_);
+  switch (state_) {
+    case State::kMissing:
+      return QObject::tr("The background picture \"%1\" was not found beside the document or in the "
+                         "program's folder.").arg(name);
+    case State::kUnreadable:
+      return QObject::tr("The background picture \"%1\" cannot be read as a picture.").arg(name);
+    default:
+      return {};
+  }
+}
+
 void BackgroundPicture::Reload() {
   loaded_ = false;
   picture_.reset();
+  state_ = State::kNotShown;
 }
 
 }  // namespace tracemont

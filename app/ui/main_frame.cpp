@@ -45,6 +45,7 @@
 #include "platform/border_window.h"
 #include "platform/page_output.h"
 #include "platform/plot_clipboard.h"
+#include "platform/picture_loader.h"
 #include "widgets/help_system.h"
 
 namespace tracemont {
@@ -558,7 +559,10 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kAreasMarks: document_.ToggleEditorFlag(EditorFlag::AreasMarks); break;
     case cmd::kPointsConnection: document_.ToggleEditorFlag(EditorFlag::ConnectDefault); break;
     case cmd::kColorFilledAreas: document_.ToggleEditorFlag(EditorFlag::FillDefault); break;
-    case cmd::kShowPicture: document_.ToggleEditorFlag(EditorFlag::PictureShown); break;
+    case cmd::kShowPicture:
+      document_.ToggleEditorFlag(EditorFlag::PictureShown);
+      ReportPictureProblem();
+      break;
     case cmd::kRoundPoints: case cmd::kCrossPoints: case cmd::kTrianglePoints:
       plotBar_->SelectShape(id);
       break;
@@ -636,12 +640,21 @@ bool CMainFrame::OpenFile(const QString& path, bool reportFailure) {
     return false;
   }
   RememberPath(path);
+  ReportPictureProblem();
   return true;
 }
 
 void CMainFrame::AdoptPath(const QString& path) {
   path_ = QFileInfo(path).absoluteFilePath();
   UpdateTitle();
+}
+
+void CMainFrame::ReportPictureProblem() {
+  const DocumentData& d = document_.Data();
+  if (d.editor.pictureShown == 0) return;
+  BackgroundPicture& picture = BackgroundPicture::Instance();
+  picture.For(d.editor, d.folder);
+  if (const QString problem = picture.Problem(); !problem.isEmpty()) ShowMessage(problem);
 }
 
 void CMainFrame::RememberPath(const QString& path) {
@@ -708,7 +721,7 @@ void CMainFrame::CombineSelected() { document_.CombineObjects(listBar_->Selected
 void CMainFrame::ShowOptions(bool pageSetup) {
   COptionsSheet sheet(document_, pageSetup ? COptionsSheet::Mode::PageSetup : COptionsSheet::Mode::PlotOptions, this);
   sheet.SetHelpHandler([this](int topic) { help_->ShowTopic(topic); });
-  sheet.exec();
+  if (sheet.exec() == QDialog::Accepted) ReportPictureProblem();
   // The unit or the scales may have changed: the panes follow.
   const DocumentData& d = document_.Data();
   DocumentReset(d.inches != 0, d.axisX.scale.k, d.axisY.scale.k);

@@ -124,6 +124,8 @@ class CMainFrame : public QMainWindow, public DocObserver {
   // The progress of a distribution recomputation in the status bar.
   void ShowDistributionProgress(int done, int total);
   void ShowMessage(const QString& text, bool error = true);
+  // Says why the shown background picture is not drawn (missing, unreadable).
+  void ReportPictureProblem();
 
   CMainDoc& document_;
   AppSettings& settings_;

@@ -127,7 +127,7 @@ void CMainView::paintEvent(QPaintEvent* event) {
   options.inPlaceActive = inPlaceActive_;
   options.currentId = currentId_;
   options.visibleArea = VisiblePlotArea();
-  options.background = BackgroundPicture::Instance().For(document_.Data().editor);
+  options.background = BackgroundPicture::Instance().For(document_.Data().editor, document_.Data().folder);
   options.distribution = &histo_;
   painting_ = true;
   const QRect area = event->rect();

@@ -57,6 +57,9 @@ expect_error "not a document" "Failed to open document." "$cli" info "$work/text
 expect_error "truncated" "Unexpected file format." "$cli" convert "$work/short.tmr" "$work/x.tmr"
 expect_error "missing folder" "$work/no/x.tmr contains an invalid path." "$cli" convert "$fixture" "$work/no/x.tmr"
 [ -e "$work/x.tmr" ] && fail "a failed conversion wrote its output"
+# A FIFO named like a document is refused at once, not waited on.
+mkfifo "$work/pipe.tmr"
+expect_error "FIFO" "$work/pipe.tmr is not a file (a folder, a device or a pipe)." timeout 10 "$cli" info "$work/pipe.tmr"
 "$cli" info >/dev/null 2>&1
 [ $? -eq 2 ] || fail "info without a file must exit 2"
 

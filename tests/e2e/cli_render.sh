@@ -20,4 +20,19 @@ head -c 5 "$out/demo.pdf" | grep -q "%PDF" || fail "pdf signature"
 "$cli" render "$src/examples/demo.tmr" "$out/demo.bmp" 2>/dev/null && fail "unknown picture type refused"
 "$cli" render "$out/absent.tmr" "$out/x.png" 2>/dev/null && fail "missing document refused"
 "$cli" render "$src/examples/demo.tmr" "$out/x.png" --dpi 5 2>/dev/null && fail "bad dpi refused"
+# A document whose background picture is a FIFO renders without waiting.
+mkfifo "$out/pipe.bmp"
+python3 - "$src/examples/demo.tmr" "$out/fifo-picture.tmr" "$out/pipe.bmp" <<'PY' || fail "could not make the FIFO document"
+import sys
+data = open(sys.argv[1], "rb").read()
+old = b"\x08Demo.bmp"
+assert data.count(old) == 1
+at = data.find(old)
+# The editor settings end with: shown, centred, stretched, the file name.
+shown = (1).to_bytes(4, "little")
+data = data[:at - 12] + shown + data[at - 8:at] + bytes([len(sys.argv[3])]) + sys.argv[3].encode() + data[at + len(old):]
+open(sys.argv[2], "wb").write(data)
+PY
+timeout 30 "$cli" render "$out/fifo-picture.tmr" "$out/fifo-picture.png" || fail "render with a FIFO picture did not finish"
+
 finish "cli render"

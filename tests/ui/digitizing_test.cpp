@@ -136,22 +136,22 @@ class DigitizingTest : public QObject {
 
     doc.Data().editor.pictureShown = 0;
     QVERIFY(!CanDigitizePicture(doc));
-    QVERIFY(!BackgroundPicture::Instance().For(doc.Data().editor));
+    QVERIFY(!BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder));
     doc.Data().editor.pictureShown = 1;
     doc.Data().editor.pictureFile = dir.filePath("drawing.wmf").toStdString();
-    QVERIFY(!BackgroundPicture::Instance().For(doc.Data().editor));
+    QVERIFY(!BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder));
 
     // The same file name read again after the file changed (a reopened
     // document, a picture made after it was first missed) shows the new one.
     const QString later = dir.filePath("later.png");
     doc.Data().editor.pictureFile = later.toStdString();
-    QVERIFY(!BackgroundPicture::Instance().For(doc.Data().editor));
+    QVERIFY(!BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder));
     QVERIFY(ToImage(PixelBuffer::Filled(40, 30)).save(later));
-    const QtPicture* first = BackgroundPicture::Instance().For(doc.Data().editor);
+    const QtPicture* first = BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder);
     QVERIFY(first);
     QCOMPARE(first->PixelSize().cx, 40);
     QVERIFY(ToImage(PixelBuffer::Filled(80, 30)).save(later));
-    QCOMPARE(BackgroundPicture::Instance().For(doc.Data().editor)->PixelSize().cx, 80);
+    QCOMPARE(BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder)->PixelSize().cx, 80);
   }
 
   void jpegCompressionNoiseDoesNotMoveTheTracedLine() {

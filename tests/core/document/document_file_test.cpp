@@ -59,6 +59,13 @@ TEST(DocumentFiles, SaveAndOpenKeepTheContentAndClearTheModifiedFlag) {
   EXPECT_EQ(other.Series()[0]->name, "kept");
   EXPECT_FALSE(other.IsModified());
   EXPECT_EQ(EntriesIn(dir.Path("")), 1u);  // no temporary file left
+  // Both remember the folder, where relative picture names are looked for,
+  // and an undo keeps it.
+  EXPECT_EQ(fs::path(other.Data().folder), fs::path(dir.Path("")).parent_path());
+  EXPECT_EQ(doc.Data().folder, other.Data().folder);
+  other.NewSeries({20, 20}, {}, source::kDropped, std::string("more"), true);
+  ASSERT_TRUE(other.Undo());
+  EXPECT_EQ(doc.Data().folder, other.Data().folder);
 }
 
 TEST(DocumentFiles, AFailedOpenLeavesAnEmptyDocumentAndSaysWhy) {
@@ -68,6 +75,8 @@ TEST(DocumentFiles, AFailedOpenLeavesAnEmptyDocumentAndSaysWhy) {
   truncated.resize(truncated.size() / 2);
   WriteFileBytes(dir.Path("half.tmr"), truncated);
   fs::create_directory(dir.Path("folder.tmr"));
+  // A FIFO with no writer: the open must not wait for one.
+  ASSERT_EQ(::mkfifo(dir.Path("fifo.tmr").c_str(), 0600), 0);
   struct Case {
     std::string path;
     std::string message;
@@ -76,7 +85,8 @@ TEST(DocumentFiles, AFailedOpenLeavesAnEmptyDocumentAndSaysWhy) {
       {dir.Path("missing.tmr"), dir.Path("missing.tmr") + " was not found."},
       {dir.Path("text.tmr"), "Failed to open document."},
       {dir.Path("half.tmr"), "Unexpected file format."},
-      {dir.Path("folder.tmr"), dir.Path("folder.tmr") + " contains an invalid path."},
+      {dir.Path("folder.tmr"), dir.Path("folder.tmr") + " is not a file (a folder, a device or a pipe)."},
+      {dir.Path("fifo.tmr"), dir.Path("fifo.tmr") + " is not a file (a folder, a device or a pipe)."},
   };
   for (const Case& c : cases) {
     CMainDoc doc;
@@ -118,6 +128,27 @@ TEST(DocumentFiles, ArchiveBytesAreTheFileAndBadBytesAreRefused) {
     EXPECT_FALSE(r.message.empty());
     EXPECT_TRUE(other.Series().empty());
   }
+}
+
+TEST(DocumentFiles, RelativePictureNamesAreFoundBesideTheDocumentThenTheProgram) {
+  ScratchDir documents;
+  ScratchDir program;
+  const std::string previous = ProgramFolder();
+  SetProgramFolder(program.Path(""));
+  WriteFileBytes(program.Path("Demo.bmp"), {'B', 'M'});
+  WriteFileBytes(program.Path("both.png"), {1});
+  WriteFileBytes(documents.Path("both.png"), {2});
+  fs::create_directory(documents.Path("folder.png"));
+  ASSERT_EQ(::mkfifo(documents.Path("pipe.png").c_str(), 0600), 0);
+  const std::string folder = documents.Path("");
+  EXPECT_EQ(FindPictureFile("Demo.bmp", folder), program.Path("Demo.bmp"));
+  EXPECT_EQ(FindPictureFile("both.png", folder), documents.Path("both.png"));
+  EXPECT_EQ(FindPictureFile(documents.Path("both.png"), ""), documents.Path("both.png"));
+  EXPECT_EQ(FindPictureFile("Demo.bmp", ""), program.Path("Demo.bmp"));
+  for (const std::string name : {"missing.png", "folder.png", "pipe.png", ""})
+    EXPECT_FALSE(FindPictureFile(name, folder).has_value()) << name;
+  EXPECT_FALSE(FindPictureFile(documents.Path("pipe.png"), "").has_value());
+  SetProgramFolder(previous);
 }
 
 TEST(DocumentFiles, ASaveThatFailsHalfWayKeepsThePreviousFile) {

@@ -1,0 +1,131 @@
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+#include "app/ui/main_frame.h"
+#include "model/main_doc.h"
+#include "platform/app_settings.h"
+#include "platform/picture_loader.h"
+
+using namespace tracemont;
+
+namespace {
+
+// Texts of the message boxes shown while it lives; each box is answered
+// with its default button as soon as it shows.
+class MessageWatch {
+ public:
+  MessageWatch() : texts_(std::make_shared<QStringList>()) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [texts = texts_] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts->append(box->text());
+        QAbstractButton* answer = box->defaultButton();
+        if (answer)
+          answer->click();
+        else
+          box->done(QMessageBox::Ok);
+      }
+    });
+    timer_.start();
+  }
+  const QStringList& Texts() const { return *texts_; }
+
+ private:
+  std::shared_ptr<QStringList> texts_;
+  QTimer timer_;
+};
+
+// A frame on its own settings file.
+struct Frame {
+  QTemporaryDir dir;
+  AppSettings settings{dir.filePath("settings.ini")};
+  CMainDoc doc;
+  CMainFrame frame{doc, settings, QCoreApplication::applicationDirPath()};
+  Frame() {
+    frame.resize(1100, 780);
+    frame.show();
+  }
+};
+
+void SavePicture(const QString& path, int width) {
+  QImage image(width, 20, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QVERIFY(image.save(path, "BMP"));
+}
+
+}  // namespace
+
+class MainFrameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void relativePictureNamesAreFoundBesideTheDocumentThenTheProgram() {
+    QTemporaryDir program;
+    QTemporaryDir documents;
+    const std::string previous = ProgramFolder();
+    SetProgramFolder(program.path().toStdString());
+    SavePicture(program.filePath("Demo.bmp"), 30);
+    const QString plot = documents.filePath("plot.tmr");
+    {
+      CMainDoc doc;
+      doc.Data().editor.pictureFile = "Demo.bmp";
+      doc.Data().editor.pictureShown = 1;
+      QVERIFY(doc.Save(plot.toStdString()).ok);
+    }
+    Frame f;
+    MessageWatch watch;
+    QVERIFY(f.frame.OpenFile(plot));
+    QVERIFY(watch.Texts().isEmpty());
+    const QtPicture* found = BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder);
+    QVERIFY(found);
+    QCOMPARE(found->PixelSize().cx, 30);  // the program's
+
+    SavePicture(documents.filePath("Demo.bmp"), 40);
+    QVERIFY(f.frame.OpenFile(plot));
+    QCOMPARE(BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder)->PixelSize().cx, 40);
+
+    // A missing picture is named, not silently left out.
+    f.doc.Data().editor.pictureFile = "gone.bmp";
+    QVERIFY(f.doc.Save(plot.toStdString()).ok);
+    QVERIFY(f.frame.OpenFile(plot));
+    QCOMPARE(watch.Texts().size(), 1);
+    QVERIFY2(watch.Texts()[0].contains("\"gone.bmp\" was not found"), qPrintable(watch.Texts()[0]));
+    SetProgramFolder(previous);
+  }
+
+  void aPictureOrDocumentPathNamingAFifoNeverBlocks() {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("picture.bmp");
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+    QVERIFY(LoadPictureFile(fifo.toStdString()).isNull());
+    const QString plot = dir.filePath("plot.tmr");
+    {
+      CMainDoc doc;
+      doc.Data().editor.pictureFile = fifo.toStdString();
+      doc.Data().editor.pictureShown = 1;
+      QVERIFY(doc.Save(plot.toStdString()).ok);
+    }
+    Frame f;
+    MessageWatch watch;
+    QVERIFY(f.frame.OpenFile(plot));
+    QCOMPARE(watch.Texts().size(), 1);
+    f.frame.grab();  // painting does not wait for a writer either
+
+    const QString fifoDocument = dir.filePath("pipe.tmr");
+    QVERIFY(::mkfifo(fifoDocument.toLocal8Bit().constData(), 0600) == 0);
+    QVERIFY(!f.frame.OpenFile(fifoDocument));
+    QCOMPARE(watch.Texts().size(), 2);
+    QVERIFY2(watch.Texts()[1].contains("is not a file"), qPrintable(watch.Texts()[1]));
+  }
+};
+
+QTEST_MAIN(MainFrameTest)
+#include "main_frame_test.moc"
