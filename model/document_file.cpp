@@ -59,9 +59,9 @@ UniqueFd CreateTemporary(const std::string& target, std::string& name) {
       name = candidate;  // only a file this call made may be removed later
       return UniqueFd(fd);
     }
-    if (errno != EEXIST) throw FileError(errno, target);
+    if (errno != EEXIST) throw FileError(errno, FolderOf(target));
   }
-  throw FileError(EEXIST, target);
+  throw FileError(EEXIST, FolderOf(target));
 }
 
 // The whole document from `source` into `out`, which is left as it was when
@@ -148,12 +148,27 @@ std::vector<std::uint8_t> DocumentBytes(const DocumentData& doc) {
 FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, SaveSync sync) {
   const bool toDisk = sync == SaveSync::ToDisk;
   const std::string target = ResolveTarget(path);
+  // The save writes a new file and renames it over the old one, which the
+  // folder's permission alone would allow: a read-only file, or one of
+  // another user, is refused here instead of being replaced.
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (exists) {
+    if (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)
+      return Failure(WithPath(kMsgWriteProtected, path));
+    if (old.st_uid != ::geteuid() && ::geteuid() != 0) return Failure(WithPath(kMsgOtherUsersFile, path));
+  }
+  const std::string targetFolder = FolderOf(target);
   std::string temporary;
   try {
     UniqueFd fd = CreateTemporary(target, temporary);
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-      ::fchmod(fd.Get(), old.st_mode & 07777);  // best effort: the content matters more
+    if (exists) {
+      // Best effort: the content matters more. The mode always; the owner
+      // and group as far as this user may keep them.
+      ::fchmod(fd.Get(), old.st_mode & 07777);
+      if (::fchown(fd.Get(), ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0)
+        ::fchmod(fd.Get(), old.st_mode & 07777);  // a change of owner clears set-id bits
+    }
     FileSink sink(fd.Get(), temporary);
     if (toDisk) sink.StartWritebackEarly();
     WriteDocument(sink, doc);
@@ -175,7 +190,10 @@ FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, Sa
     return r;
   } catch (const FileError& e) {
     if (!temporary.empty()) ::unlink(temporary.c_str());
-    return Failure(FileErrorMessage(e.Error(), path, true));
+    // A new file the folder does not allow is the folder's fault, not the file's.
+    const bool folderDenied = e.Path() == targetFolder &&
+                              (e.Error() == EACCES || e.Error() == EPERM || e.Error() == EROFS);
+    return Failure(FileErrorMessage(e.Error(), folderDenied ? targetFolder : path, true));
   } catch (const ArchiveError& e) {
     if (!temporary.empty()) ::unlink(temporary.c_str());
     return Failure(e.UserMessage());

@@ -22,6 +22,8 @@ inline constexpr const char* kMsgNotFound = "%1 was not found.";
 inline constexpr const char* kMsgBadPath = "%1 contains an invalid path.";
 inline constexpr const char* kMsgFileGeneric = "An unexpected error occurred while accessing %1.";
 inline constexpr const char* kMsgNotAFile = "%1 is not a file (a folder, a device or a pipe).";
+inline constexpr const char* kMsgOtherUsersFile =
+    "%1 belongs to another user: save the document under another name.";
 
 // The message for a system error number met while reading or writing `path`.
 std::string FileErrorMessage(int error, const std::string& path, bool writing);
@@ -56,7 +58,9 @@ enum class SaveSync { ToDisk, FileSystem };
 // Writes the document to a new file in the folder of `path` and renames it
 // over `path` once it is complete, so that a failure half-way leaves the
 // previous file as it was. A symbolic link is followed, and an existing
-// file's permissions are kept.
+// file's permissions are kept. A read-only file, or one of another user, is
+// not replaced (the message says so); when the folder does not let a new
+// file be made, the message names the folder.
 FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc,
                             SaveSync sync = SaveSync::ToDisk);
 

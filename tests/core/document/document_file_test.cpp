@@ -191,6 +191,51 @@ TEST(DocumentFiles, SavingKeepsPermissionsAndFollowsLinks) {
   EXPECT_EQ(back.Series().size(), 1u);
 }
 
+TEST(DocumentFiles, AReadOnlyFileIsNotReplacedAndKeepsItsMode) {
+  ScratchDir dir;
+  const std::string path = dir.Path("plot.tmr");
+  CMainDoc doc;
+  ASSERT_TRUE(doc.Save(path).ok);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const Bytes before = ReadFileBytes(path);
+  doc.NewSeries({10, 10}, {}, source::kDropped, std::string("later"), true);
+  const FileResult r = doc.Save(path);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "Unable to write to " + path + ", it is read-only or opened by someone else.");
+  EXPECT_EQ(ReadFileBytes(path), before);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(EntriesIn(dir.Path("")), 1u);
+  EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(DocumentFiles, AFolderThatRefusesNewFilesIsNamedAndAnotherUsersFileIsKeptTheirs) {
+  ScratchDir dir;
+  CMainDoc doc;
+  if (::geteuid() != 0) {
+    // Only a user other than the superuser is refused by a folder's mode.
+    fs::create_directory(dir.Path("locked"));
+    ASSERT_EQ(::chmod(dir.Path("locked").c_str(), 0555), 0);
+    const FileResult r = doc.Save(dir.Path("locked/plot.tmr"));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "Access to " + dir.Path("locked") + " was denied.");
+    ::chmod(dir.Path("locked").c_str(), 0755);
+    GTEST_SKIP() << "files of another user need the superuser";
+  }
+  // The superuser saving over a user's file leaves it that user's.
+  const std::string path = dir.Path("theirs.tmr");
+  ASSERT_TRUE(doc.Save(path).ok);
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(doc.Save(path).ok);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 4322u);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
 TEST(DocumentFiles, SavingIntoAMissingFolderSaysThePathIsInvalid) {
   ScratchDir dir;
   CMainDoc doc;
