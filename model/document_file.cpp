@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +59,9 @@ UniqueFd CreateTemporary(const std::string& target, std::string& name) {
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       name = candidate;  // only a file this call made may be removed later
+      // Held while the file is written: a file of this name without the lock
+      // was left by a save that never finished (RemoveStaleSaveFiles).
+      ::flock(fd, LOCK_EX | LOCK_NB);
       return UniqueFd(fd);
     }
     if (errno != EEXIST) throw FileError(errno, FolderOf(target));
@@ -98,6 +103,35 @@ std::string FileErrorMessage(int error, const std::string& path, bool writing) {
     case ELOOP: return WithPath(kMsgBadPath, path);
     default: return WithPath(kMsgFileGeneric, path);
   }
+}
+
+bool IsStaleLeftover(int lockFd, const struct stat& st) {
+  // Young files may belong to a save or a run that has just begun.
+  constexpr time_t kSettleSeconds = 10;
+  if (st.st_uid != ::geteuid() || std::time(nullptr) - st.st_mtime < kSettleSeconds) return false;
+  return lockFd < 0 || ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+}
+
+int RemoveStaleSaveFiles(const std::string& path) {
+  const std::string target = ResolveTarget(path);
+  const std::string folder = FolderOf(target);
+  const std::string prefix = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1) + ".~";
+  std::error_code error;
+  int removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    // <name>.~<12 hex digits>.tmp, as CreateTemporary makes them.
+    if (name.size() != prefix.size() + 16 || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0 ||
+        name.find_first_not_of("0123456789abcdef", prefix.size()) != name.size() - 4)
+      continue;
+    const std::string file = entry.path().string();
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.IsOpen() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (IsStaleLeftover(fd.Get(), st) && ::unlink(file.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 std::string FolderOfFile(const std::string& path) {

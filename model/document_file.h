@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "model/document_data.h"
 
 namespace tracemont {
@@ -63,6 +65,17 @@ enum class SaveSync { ToDisk, FileSystem };
 // file be made, the message names the folder.
 FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc,
                             SaveSync sync = SaveSync::ToDisk);
+
+// Removes what saves of `path` killed half-way left beside it (the
+// "<name>.~<hex>.tmp" files no running save holds, of this user, older than
+// a few seconds). Returns how many were removed.
+int RemoveStaleSaveFiles(const std::string& path);
+
+// Whether a file or folder of this user (`st`) was left behind by a process
+// that has ended: it is a few seconds old and no process holds the lock of
+// `lockFd` (a lock file opened by the caller; below 0: none to ask). Takes
+// the lock when it was left behind.
+bool IsStaleLeftover(int lockFd, const struct stat& st);
 
 // Writes the document straight to `path` (created or truncated, mode 0600):
 // for undo snapshots in a private folder, where no earlier content needs

@@ -121,10 +121,10 @@ void CMainDoc::NewDocument() {
   SetModified(false);
 }
 
-FileResult CMainDoc::TakeRead(FileResult result, DocumentData&& loaded) {
+FileResult CMainDoc::TakeRead(FileResult result, DocumentData&& loaded, std::string folder) {
   DeleteContents();
   data_ = result.ok ? std::move(loaded) : DocumentData();
-  if (result.ok) data_.folder = FolderOfFile(path);
+  if (result.ok) data_.folder = std::move(folder);
   fileVersion_ = result.ok ? result.version : kArchiveVersion;
   Reset();
   SetModified(false);
@@ -132,15 +132,18 @@ FileResult CMainDoc::TakeRead(FileResult result, DocumentData&& loaded) {
 }
 
 FileResult CMainDoc::Open(const std::string& path) {
+  RemoveStaleSaveFiles(path);
   DocumentData loaded;
   FileResult result = LoadDocumentFile(path, loaded);
-  return TakeRead(std::move(result), std::move(loaded));
+  return TakeRead(std::move(result), std::move(loaded), FolderOfFile(path));
 }
 
 FileResult CMainDoc::OpenArchive(std::span<const std::uint8_t> bytes) {
   DocumentData loaded;
   FileResult result = LoadDocumentBytes(bytes, loaded);
-  return TakeRead(std::move(result), std::move(loaded));
+  // A plot inside a container's file has no folder of its own: a relative
+  // picture name is looked for beside the program.
+  return TakeRead(std::move(result), std::move(loaded), std::string());
 }
 
 std::vector<std::uint8_t> CMainDoc::SaveArchive() {
@@ -149,6 +152,7 @@ std::vector<std::uint8_t> CMainDoc::SaveArchive() {
 }
 
 FileResult CMainDoc::Save(const std::string& path) {
+  RemoveStaleSaveFiles(path);
   PurgeEmpty();
   FileResult result = SaveDocumentFile(path, data_);
   if (result.ok) {

@@ -272,8 +272,9 @@ class CMainDoc {
  private:
   // Reset after new, open, undo and redo.
   void Reset();
-  // What a read gave becomes the document (the defaults when it failed).
-  FileResult TakeRead(FileResult result, DocumentData&& loaded);
+  // What a read gave becomes the document (the defaults when it failed);
+  // `folder` is where relative picture names are looked for first.
+  FileResult TakeRead(FileResult result, DocumentData&& loaded, std::string folder);
   void Relayout();
   void MarkDistribution() { data_.histo.recomputeNeeded = true; }
   // A stored setting of the display changed, not the points: modified,

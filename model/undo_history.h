@@ -2,7 +2,9 @@
 // whole document in the archive format. The files live in a folder private
 // to this history (mode 0700, made on first use under the system's
 // temporary folder), so that no other user can read or plant snapshots;
-// the folder and its files are deleted with the history.
+// the folder and its files are deleted with the history. A lock on the
+// folder's "lock" file, held while the history lives, tells the folders of
+// running programs from those a killed program left behind.
 #pragma once
 
 #include <optional>
@@ -10,6 +12,14 @@
 #include <vector>
 
 namespace tracemont {
+
+// The name of the history folders under the temporary folder.
+inline constexpr const char* kUndoFolderPrefix = "tracemont-undo-";
+
+// Removes the history folders of this user that programs killed while
+// running left in `temporaryFolder` (the system's when empty): those whose
+// lock no process holds, a few seconds old. Returns how many were removed.
+int RemoveStaleUndoFolders(const std::string& temporaryFolder = {});
 
 class UndoHistory {
  public:
@@ -56,6 +66,7 @@ class UndoHistory {
   bool EnsureFolder();
   std::string PathOf(char kind, std::size_t index) const;
   std::string folder_;
+  int lock_ = -1;  // the folder's lock file, open while the history lives
   std::vector<std::string> undo_;
   std::vector<std::string> redo_;
 };

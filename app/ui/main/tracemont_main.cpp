@@ -12,7 +12,9 @@
 #include "app/ui/main_frame.h"
 #include "approx/plugin_host.h"
 #include "model/editor_settings.h"
+#include "model/document_file.h"
 #include "model/main_doc.h"
+#include "model/undo_history.h"
 #include "platform/app_settings.h"
 #include "platform/client/bus_protocol.h"
 #include "platform/client/server_registry.h"
@@ -120,6 +122,10 @@ int main(int argc, char** argv) {
                     QStringLiteral("Tracemont Document"));
 
   AppSettings settings;
+  // What killed runs left behind: undo folders, and half-written saves
+  // beside the documents of the recent-file list.
+  RemoveStaleUndoFolders();
+  for (const QString& recent : settings.RecentFiles()) RemoveStaleSaveFiles(recent.toStdString());
   CMainFrame frame(document, settings, folder);
   frame.ShowWithSavedPlacement();
   if (!files.isEmpty()) frame.OpenFile(files.first());

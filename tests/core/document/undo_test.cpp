@@ -3,10 +3,19 @@
 #include <filesystem>
 #include <memory>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ctime>
 
 #include "doc_test_support.h"
+#include "model/document_file.h"
 #include "model/main_doc.h"
+#include "model/undo_history.h"
 
 namespace tracemont {
 namespace {
@@ -157,6 +166,82 @@ TEST(UndoRedo, ASnapshotThatCannotBeReadOrWrittenChangesNothing) {
   Add(doc, "C");
   EXPECT_EQ(doc.Series().size(), 3u);
   EXPECT_EQ(doc.History().UndoCount(), 2u);
+}
+
+// Sets a file's times an hour back, as if a killed run had left it long ago.
+void MakeOld(const std::string& path) {
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - 3600;
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(Leftovers, UndoFoldersOfKilledRunsGoAndThoseOfRunningOnesStay) {
+  testing::ScratchDir temporary;
+  const std::string base = temporary.Path("");
+  // A run killed with snapshots in its folder: the child never returns.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("TMPDIR", base.c_str(), 1);
+    auto* doc = new CMainDoc;  // never deleted: the run is killed
+    Add(*doc, "A");
+    Add(*doc, "B");
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(base)) left.push_back(e.path().string());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(fs::exists(left[0] + "/u1.tmp"));
+
+  // A running history of this process (its lock held), and a folder too young to judge.
+  ::setenv("TMPDIR", base.c_str(), 1);
+  CMainDoc running;
+  Add(running, "C");
+  ::unsetenv("TMPDIR");
+  fs::create_directory(base + "/tracemont-undo-young");
+  fs::create_symlink(left[0], base + "/tracemont-undo-link");
+  for (const auto& e : fs::directory_iterator(base))
+    if (e.path().filename() != "tracemont-undo-young") MakeOld(e.path().string());
+
+  EXPECT_EQ(RemoveStaleUndoFolders(base), 1);
+  EXPECT_FALSE(fs::exists(left[0]));
+  EXPECT_TRUE(running.Undo());  // its snapshots are still there
+  EXPECT_TRUE(fs::exists(base + "/tracemont-undo-young"));
+  EXPECT_TRUE(fs::is_symlink(base + "/tracemont-undo-link"));
+}
+
+TEST(Leftovers, TemporariesOfKilledSavesGoWhenTheDocumentIsOpenedOrSaved) {
+  testing::ScratchDir dir;
+  const std::string path = dir.Path("doc.tmr");
+  CMainDoc doc;
+  Add(doc, "A");
+  ASSERT_TRUE(doc.Save(path).ok);
+  const auto make = [&](const std::string& name) {
+    testing::WriteFileBytes(dir.Path(name), {1, 2, 3});
+    return dir.Path(name);
+  };
+  const std::string stale = make("doc.tmr.~0123456789ab.tmp");
+  const std::string held = make("doc.tmr.~00000000000f.tmp");
+  const std::string young = make("doc.tmr.~abcdefabcdef.tmp");
+  const std::string other = make("other.tmr.~0123456789ab.tmp");
+  const std::string odd = make("doc.tmr.~0123456789ab.tmp.keep");
+  for (const std::string& p : {stale, held, other, odd}) MakeOld(p);
+  // A save still writing holds its file's lock.
+  const int lock = ::open(held.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+  CMainDoc reader;
+  ASSERT_TRUE(reader.Open(path).ok);
+  EXPECT_FALSE(fs::exists(stale));
+  for (const std::string& p : {held, young, other, odd}) EXPECT_TRUE(fs::exists(p)) << p;
+  ::close(lock);
+  MakeOld(held);
+  ASSERT_TRUE(reader.Save(path).ok);
+  EXPECT_FALSE(fs::exists(held));
 }
 
 }  // namespace
