@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -52,12 +53,22 @@ F Lookup(void* module, const char* name) {
   return reinterpret_cast<F>(dlsym(module, name));
 }
 
-std::optional<PluginEntryPoints> BindPath(const fs::path& path) {
+// A library bound, or why it could not be.
+struct Binding {
+  std::optional<PluginEntryPoints> entry;
+  std::string problem;
+};
+
+Binding BindPath(const fs::path& path) {
   HostState& host = Host();
   const std::string key = path.string();
-  if (const auto it = host.bound.find(key); it != host.bound.end()) return it->second;
+  if (const auto it = host.bound.find(key); it != host.bound.end()) return {it->second, {}};
   void* module = dlopen(key.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) return std::nullopt;  // not a library (a text file named like one)
+  if (!module) {
+    // Not a library (a text file named like one), or one that needs what is missing.
+    const char* error = dlerror();
+    return {std::nullopt, "cannot be loaded: " + std::string(error ? error : "unknown error")};
+  }
   PluginEntryPoints entry;
   entry.maxOfFactors = Lookup<decltype(entry.maxOfFactors)>(module, "MaxOfFactors");
   entry.prepare = Lookup<decltype(entry.prepare)>(module, "Prepare");
@@ -67,22 +78,38 @@ std::optional<PluginEntryPoints> BindPath(const fs::path& path) {
   entry.functionString = Lookup<decltype(entry.functionString)>(module, "FunctionString");
   entry.paramInfo = Lookup<decltype(entry.paramInfo)>(module, "ParamInfo");
   host.bound.emplace(key, entry);
-  return entry;
+  return {entry, {}};
+}
+
+// Why a bound library is not a plug-in ("" when it is one).
+std::string MissingEntries(const PluginEntryPoints& entry) {
+  std::string missing;
+  if (!entry.maxOfFactors) missing = "MaxOfFactors";
+  if (!entry.prepare) missing += missing.empty() ? "Prepare" : " and Prepare";
+  return missing.empty() ? missing : "does not export " + missing;
 }
 
 std::optional<PluginEntryPoints> Bind(const std::string& fileName) {
   const auto path = ResolveFile(fileName);
   if (!path) return std::nullopt;
-  return BindPath(*path);
+  return BindPath(*path).entry;
+}
+
+// A text a library wrote into a buffer of 255 bytes, claiming `length`: no
+// more than it claims, and never past its terminating zero (a library that
+// claims more than it wrote would put NUL bytes into the listing).
+std::string BufferText(const char* buffer, int length) {
+  if (length <= 0) return {};
+  const std::size_t most = static_cast<std::size_t>(std::min(length, 255));
+  return std::string(buffer, ::strnlen(buffer, most));
 }
 
 std::string Text(int (*fn)(char*, int)) {
   if (!fn) return {};
   char buffer[256] = {};
   const int n = fn(buffer, 255);
-  if (n <= 0) return {};
   buffer[255] = '\0';
-  return std::string(buffer, static_cast<std::size_t>(std::min(n, 255)));
+  return BufferText(buffer, n);
 }
 
 }  // namespace
@@ -111,10 +138,23 @@ PluginListing DiscoverPlugins() {
     if (!entry.is_directory(error)) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {
-    const auto entry = BindPath(file);
-    if (!entry || !entry->IsValid()) continue;
-    listing.names.push_back(file.filename().string());
-    listing.titles.push_back(Text(entry->functionTitle));
+    const std::string name = file.filename().string();
+    // is_regular_file follows a link: a link to a library is taken.
+    if (!fs::is_regular_file(file, error)) {
+      listing.skipped.push_back({name, "not a regular file"});
+      continue;
+    }
+    const Binding bound = BindPath(file);
+    if (!bound.entry) {
+      listing.skipped.push_back({name, bound.problem});
+      continue;
+    }
+    if (const std::string missing = MissingEntries(*bound.entry); !missing.empty()) {
+      listing.skipped.push_back({name, missing});
+      continue;
+    }
+    listing.names.push_back(name);
+    listing.titles.push_back(Text(bound.entry->functionTitle));
   }
   return listing;
 }
@@ -128,7 +168,7 @@ void SelectPlugin(const std::string& fileName, PluginParameters& parameters) {
     const int n = plugin.Entry().paramInfo(i, buffer, 255, &value);
     buffer[255] = '\0';
     parameters.values[static_cast<std::size_t>(i - 1)] = value;
-    if (n > 0) parameters.labels[static_cast<std::size_t>(i - 1)] = std::string(buffer, static_cast<std::size_t>(std::min(n, 255)));
+    if (n > 0) parameters.labels[static_cast<std::size_t>(i - 1)] = BufferText(buffer, n);
   }
 }
 

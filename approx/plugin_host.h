@@ -40,10 +40,18 @@ void InstallPluginHost(const std::string& programFolder);
 // The folder searched, "" before InstallPluginHost.
 std::string PluginFolder();
 
-// The valid plug-ins of the folder, in file-name order, with their titles.
+// The valid plug-ins of the folder, in file-name order, with their titles,
+// and the files that were not taken with the reason (folders are passed
+// over without a word). Only regular files are loaded: a FIFO or a device
+// named like a library would block or mislead the loader.
+struct SkippedPlugin {
+  std::string name;
+  std::string reason;
+};
 struct PluginListing {
   std::vector<std::string> names;
   std::vector<std::string> titles;
+  std::vector<SkippedPlugin> skipped;
 };
 PluginListing DiscoverPlugins();
 

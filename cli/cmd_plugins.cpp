@@ -1,5 +1,6 @@
 // tracemont-cli plugins: the valid approximation plug-ins of the folder
-// "Appr" beside the program, with their titles and shape parameters.
+// "Appr" beside the program, with their titles and shape parameters; the
+// files passed over are named on the error stream with the reason.
 #include <ostream>
 
 #include "approx/plugin_host.h"
@@ -15,6 +16,9 @@ int RunPlugins(const std::vector<std::string>& args, CommandIo& io) {
     return 2;
   }
   const PluginListing listing = DiscoverPlugins();
+  // Files that look like plug-ins but are not taken, with the reason.
+  for (const SkippedPlugin& skipped : listing.skipped)
+    io.err << "skipped " << skipped.name << ": " << skipped.reason << "\n";
   if (listing.names.empty()) {
     io.out << "no plug-ins in " << PluginFolder() << "\n";
     return 0;

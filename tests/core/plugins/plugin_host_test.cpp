@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "approx/approx.h"
 #include "approx/functions.h"
 #include "approx/plugin_host.h"
@@ -23,8 +25,12 @@ class PluginHost : public ::testing::Test {
     fs::create_directories(program / "Appr");
     fs::copy_file(fs::path(TM_APPR_DIR) / "Gradus.so", program / "Appr" / "Gradus.so");
     fs::copy_file(fs::path(TM_TEST_PLUGIN_DIR) / "Partial.so", program / "Appr" / "Partial.so");
+    fs::copy_file(fs::path(TM_TEST_PLUGIN_DIR) / "Liar.so", program / "Appr" / "Liar.so");
+    fs::copy_file(fs::path(TM_TEST_PLUGIN_DIR) / "NoPrepare.so", program / "Appr" / "NoPrepare.so");
     std::ofstream(program / "Appr" / "Broken.so") << "not a library\n";
     fs::create_directories(program / "Appr" / "folder.so");
+    // A FIFO: loading it would wait for a writer for ever.
+    ::mkfifo((program / "Appr" / "Pipe.so").c_str(), 0600);
     InstallPluginHost(program.string());
   }
   static void TearDownTestSuite() { fs::remove_all(program); }
@@ -45,10 +51,23 @@ class PluginHost : public ::testing::Test {
 
 TEST_F(PluginHost, ListsLoadableLibrariesWithBothRequiredExportsOnly) {
   const PluginListing listing = DiscoverPlugins();
-  EXPECT_EQ(listing.names, (std::vector<std::string>{"Gradus.so", "Partial.so"}));
-  EXPECT_EQ(listing.titles, (std::vector<std::string>{" y = V0 + (x-U0)^M *(A0 + A1*x...+AN*x^N)", ""}));
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"Gradus.so", "Liar.so", "Partial.so"}));
+  // A title that claims 200 bytes after writing 4 gives those 4, no NUL.
+  EXPECT_EQ(listing.titles,
+            (std::vector<std::string>{" y = V0 + (x-U0)^M *(A0 + A1*x...+AN*x^N)", "liar", ""}));
   EXPECT_EQ(ResolvePlugin(listing, 0), "Gradus.so");
-  EXPECT_FALSE(ResolvePlugin(listing, 2).has_value());
+  EXPECT_FALSE(ResolvePlugin(listing, 3).has_value());
+  // The others are named with the reason; the folder is passed over.
+  ASSERT_EQ(listing.skipped.size(), 3u);
+  EXPECT_EQ(listing.skipped[0].name, "Broken.so");
+  EXPECT_NE(listing.skipped[0].reason.find("cannot be loaded"), std::string::npos);
+  EXPECT_EQ(listing.skipped[1].name, "NoPrepare.so");
+  EXPECT_EQ(listing.skipped[1].reason, "does not export Prepare");
+  EXPECT_EQ(listing.skipped[2].name, "Pipe.so");
+  EXPECT_EQ(listing.skipped[2].reason, "not a regular file");
+  PluginParameters liar;
+  SelectPlugin("Liar.so", liar);
+  EXPECT_EQ(liar.labels, (std::array<std::string, 4>{"K", "K", "K", "K"}));
 }
 
 TEST_F(PluginHost, SelectingALibraryResetsTheParametersToItsDefaults) {
