@@ -41,7 +41,8 @@ static int CopyText(const char* text, char* buffer, int bufferSize) {
 }
 
 /* The degree stored in a record, kept to what the record can hold so that a
- * damaged record is never read past its end. */
+ * damaged record is never read past its end. A negative degree (or none at
+ * all) is -1; evaluation takes it as 0, the formula text shows no term. */
 static int StoredDegree(const double* record, int recordSize) {
   const double n = record[8];
   if (!(n >= 0.0)) return -1;
@@ -73,8 +74,9 @@ static void Eliminate(int m, double matrix[kMaxDegree + 1][kMaxDegree + 2], doub
 TRACEMONT_PLUGIN_EXPORT double CalcInPoint(double u, const double* record, int recordSize) {
   if (record == NULL || recordSize <= kDeviation) return 0.0;
   const double m = ClampM(record[7]);
-  const int degree = StoredDegree(record, recordSize);
-  if (degree < 0) return 0.0;
+  /* A negative N evaluates the constant A0. */
+  int degree = StoredDegree(record, recordSize);
+  if (degree < 0) degree = 0;
   double sum = 0.0;
   double power = 1.0;
   for (int k = 0; k <= degree; ++k) {

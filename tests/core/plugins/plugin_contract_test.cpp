@@ -166,8 +166,11 @@ TEST_F(Gradus, EvaluationNeedsAFullRecordAndNeverReadsPastIt) {
   std::vector<double> damaged = record;
   damaged[8] = 1e9;  // a degree no record can hold
   EXPECT_TRUE(std::isfinite(plugin.calcInPoint(2, damaged.data(), 18)));
-  damaged[8] = -1;
-  EXPECT_EQ(plugin.calcInPoint(2, damaged.data(), 18), 0.0);
+  // A negative N evaluates with A0 alone: (2 - 0)^2 * 1 + 1.
+  for (const double n : {-1.0, -7.5, -1e300}) {
+    damaged[8] = n;
+    EXPECT_DOUBLE_EQ(plugin.calcInPoint(2, damaged.data(), 18), 5.0) << n;
+  }
 }
 
 TEST(HarmonicExample, RecoversALineWithASineWave) {
