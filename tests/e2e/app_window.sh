@@ -57,4 +57,20 @@ for i in "${!checks[@]}"; do
   at_least "page: $name" "$minimum" "${counts[$i]:-0}"
 done
 
+# A file named on the command line that cannot be opened: its message, then
+# the run ends (no main window left waiting).
+cat > "$out/missing.sh" <<'INNER'
+"$1/tracemont" "$2" >/dev/null 2>&1 &
+app=$!
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tracemont$' | head -1)
+[ -n "$box" ] || { kill $app; exit 3; }
+sleep 0.5
+xdotool windowfocus --sync "$box" key --window "$box" Return 2>/dev/null
+for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.2; done
+kill -0 $app 2>/dev/null && { kill $app; exit 4; }
+wait $app
+INNER
+timeout 60 xvfb-run -a -s "-screen 0 1280x900x24" bash "$out/missing.sh" "$bin" "$out/none.tmr"
+check "exit status after a file that cannot be opened" 1 $?
+
 finish "app window"

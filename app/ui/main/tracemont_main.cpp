@@ -127,8 +127,10 @@ int main(int argc, char** argv) {
   RemoveStaleUndoFolders();
   for (const QString& recent : settings.RecentFiles()) RemoveStaleSaveFiles(recent.toStdString());
   CMainFrame frame(document, settings, folder);
+  // The named document is open when the window first shows; one that cannot
+  // be opened ends the run once its message has been read.
+  if (!files.isEmpty() && !frame.OpenFile(files.first())) return 1;
   frame.ShowWithSavedPlacement();
-  if (!files.isEmpty()) frame.OpenFile(files.first());
 
   if (parser.isSet(screenshot)) {
     const QString out = parser.value(screenshot);
