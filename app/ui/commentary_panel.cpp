@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -273,10 +274,32 @@ void CCommentaryPanel::ChooseFont() {
   current.setWeight(static_cast<QFont::Weight>(std::clamp(text->font.weight, 100, 900)));
   current.setItalic(text->font.italic != 0);
   current.setUnderline(text->font.underline != 0);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, current, this, tr("Font"));
-  if (!ok) return;
+  // The font dialog with a colour choice beside it: the text's colour is
+  // chosen with its font, as the commentary draws them together.
+  QDialog dialog(this);
+  dialog.setObjectName("CommentaryFont");
+  dialog.setWindowTitle(tr("Font"));
+  auto* fonts = new QFontDialog(current, &dialog);
+  fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  fonts->setWindowFlags(Qt::Widget);
+  auto* colour = new ColourButton(tr("Color"), &dialog);
+  colour->setObjectName("FontColour");
+  colour->SetColour(text->textColour);
+  auto* colourRow = new QHBoxLayout;
+  colourRow->addWidget(new QLabel(tr("Color"), &dialog));
+  colourRow->addWidget(colour);
+  colourRow->addStretch();
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(fonts);
+  layout->addLayout(colourRow);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const QFont chosen = fonts->currentFont();
   BeginChange();
+  textColour_->SetColour(colour->GetColour());
   FontDescription& f = text->font;
   f.face = chosen.family().toStdString();
   f.weight = chosen.weight();

@@ -8,6 +8,7 @@
 #include "acquire/canvas.h"
 #include "app/ui/commentary_panel.h"
 #include "model/main_doc.h"
+#include "widgets/colour_button.h"
 
 using namespace tracemont;
 
@@ -67,6 +68,29 @@ class CommentaryPanelTest : public QObject {
     f.panel.Input();
     QVERIFY(f.doc.Commentaries().empty());
     QVERIFY(!f.panel.isVisible());
+  }
+
+  void theFontDialogChoosesTheTextColourToo() {
+    Fixture f;
+    QPushButton* font = nullptr;
+    for (QPushButton* b : f.panel.findChildren<QPushButton*>())
+      if (b->text() == "Font") font = b;
+    QVERIFY(font);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->objectName() != "CommentaryFont") return;
+      auto* colour = dialog->findChild<ColourButton*>("FontColour");
+      if (!colour || colour->GetColour() != Rgb(255, 0, 0)) return;  // starts at the text's colour
+      seen = true;
+      colour->SetColour(Rgb(0, 128, 0));
+      dialog->accept();
+    });
+    font->click();
+    QVERIFY(seen);
+    QCOMPARE(f.text->textColour, Rgb(0, 128, 0));
+    QVERIFY(f.doc.Undo());
+    QCOMPARE(f.doc.Commentaries().front()->textColour, Rgb(255, 0, 0));
   }
 
   void drawItNowArmsPathDrawingOnlyInDrawTextModeAndUntickingKeepsThePath() {
