@@ -725,10 +725,12 @@ bool CMainDoc::Restore(bool undo) {
   }
   history_.restoring = true;
   restored.folder = data_.folder;  // snapshots live elsewhere; the document does not move
+  const Selections selections = SelectionsOf(data_);
   DeleteContents();
   data_ = std::move(restored);
   Reset();
   history_.restoring = false;
+  Reselect(selections);
   Changed();
   return true;
 }
@@ -740,12 +742,37 @@ bool CMainDoc::RollbackTo(std::size_t depth) {
   while (history_.UndoCount() > depth) history_.PopUndo();
   history_.restoring = true;
   restored.folder = data_.folder;  // snapshots live elsewhere; the document does not move
+  const Selections selections = SelectionsOf(data_);
   DeleteContents();
   data_ = std::move(restored);
   Reset();
   history_.restoring = false;
+  Reselect(selections);
   Changed();
   return true;
+}
+
+CMainDoc::Selections CMainDoc::SelectionsOf(const DocumentData& data) {
+  Selections kept;
+  for (const auto& area : data.areas)
+    if (area->selected) kept.areas.push_back(area->id);
+  for (const auto& series : data.series)
+    if (!series->Selection().empty())
+      kept.points.push_back({series->id, series->PointCount(), series->Selection()});
+  return kept;
+}
+
+void CMainDoc::Reselect(const Selections& kept) {
+  // Selection is no part of the file: the objects that come back keep what
+  // the user had selected (points only where the series kept its points).
+  for (const std::uint32_t id : kept.areas)
+    if (CPlotClip* area = FindById(data_.areas, id)) area->selected = 1;
+  for (const auto& [id, count, indices] : kept.points) {
+    CPlotDot* series = FindById(data_.series, id);
+    if (!series || series->PointCount() != count) continue;
+    for (const std::uint32_t i : indices) series->SelectPoint(i);
+  }
+  RecountSelectedAreas();
 }
 
 bool CMainDoc::Undo() { return Restore(true); }

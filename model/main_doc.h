@@ -287,6 +287,18 @@ class CMainDoc {
   // later snapshot are dropped. False, nothing changed, when there is no
   // such snapshot or it cannot be read.
   bool RollbackTo(std::size_t depth);
+  // Selections, which the file does not keep, carried over an undo or redo.
+  struct Selections {
+    struct Points {
+      std::uint32_t series;
+      int count;
+      std::vector<std::uint32_t> indices;
+    };
+    std::vector<std::uint32_t> areas;
+    std::vector<Points> points;
+  };
+  static Selections SelectionsOf(const DocumentData& data);
+  void Reselect(const Selections& kept);
   friend class UndoableEdit;
   template <class F>
   void Notify(F&& call);

@@ -250,7 +250,8 @@ void CCommentaryPanel::Remove() {
 void CCommentaryPanel::DrawItNow() {
   CPlotText* text = Current();
   if (!text) return;
-  BeginChange();
+  // As "Input" without its snapshot: the path drawn next is the undo step
+  // (the canvas takes it with the first path point).
   Apply(*text);
   SetText(*text);
   doc_.SetModified(true);

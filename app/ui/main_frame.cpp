@@ -516,7 +516,7 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kGrid: view_->SetGridShown(!view_->GridShown()); break;
     case cmd::kRefresh: view_->RepaintAll(); break;
     case cmd::kFitSize:
-      document_.Checkpoint();
+      // One undo step: the document takes its snapshot itself.
       document_.FitPageToWindow(view_->viewport()->width(), view_->viewport()->height(),
                                 view_->PixelsPerInchX(), view_->PixelsPerInchY());
       break;

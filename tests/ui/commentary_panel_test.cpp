@@ -70,6 +70,16 @@ class CommentaryPanelTest : public QObject {
     QVERIFY(!f.panel.isVisible());
   }
 
+  void drawItNowTakesNoSnapshotOfItsOwn() {
+    Fixture f;
+    f.panel.DrawTextBox()->click();  // a snapshot, as the mode changes
+    const std::size_t steps = f.doc.History().UndoCount();
+    f.panel.TextBox()->setPlainText("path");
+    f.panel.DrawItNow();
+    QCOMPARE(f.doc.History().UndoCount(), steps);
+    QCOMPARE(f.text->text, std::string("path"));
+  }
+
   void theFontDialogChoosesTheTextColourToo() {
     Fixture f;
     QPushButton* font = nullptr;

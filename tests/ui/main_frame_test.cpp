@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -99,6 +100,18 @@ class MainFrameTest : public QObject {
     QCOMPARE(watch.Texts().size(), 1);
     QVERIFY2(watch.Texts()[0].contains("\"gone.bmp\" was not found"), qPrintable(watch.Texts()[0]));
     SetProgramFolder(previous);
+  }
+
+  void fitSizeIsOneUndoStep() {
+    Frame f;
+    const std::size_t steps = f.doc.History().UndoCount();
+    const int width = f.doc.Data().pageWidth;
+    f.frame.Action(32750)->trigger();
+    QCOMPARE(f.doc.History().UndoCount(), steps + 1);
+    QVERIFY(f.doc.Data().pageWidth != width);
+    f.frame.Action(57643)->trigger();  // Undo
+    QCOMPARE(f.doc.Data().pageWidth, width);
+    QVERIFY(!f.doc.CanUndo());
   }
 
   void aPictureOrDocumentPathNamingAFifoNeverBlocks() {

@@ -168,6 +168,30 @@ TEST(UndoRedo, ASnapshotThatCannotBeReadOrWrittenChangesNothing) {
   EXPECT_EQ(doc.History().UndoCount(), 2u);
 }
 
+TEST(UndoRedo, FitSizeIsOneStepAndSelectionsComeBackWithTheirObjects) {
+  CMainDoc doc;
+  CPlotClip* area = doc.NewAreaAt({0, 0}, cmd::kRedPoints, cmd::kRectArea);
+  area->SetCorner({300, -300}, true);
+  const std::uint32_t areaId = area->id;
+  CPlotDot* series = Add(doc, "A");
+  series->SelectPoint(0);
+  doc.ToggleAreaSelection(*area);
+  ASSERT_EQ(doc.SelectedAreaCount(), 1);
+  const int width = doc.Data().pageWidth;
+
+  const std::size_t steps = doc.History().UndoCount();
+  doc.FitPageToWindow(500, 300, 96, 96);
+  EXPECT_EQ(doc.History().UndoCount(), steps + 1);
+  ASSERT_TRUE(doc.Undo());
+  EXPECT_EQ(doc.Data().pageWidth, width);
+  // The areas and points that were selected still are.
+  EXPECT_EQ(doc.SelectedAreaCount(), 1);
+  EXPECT_EQ(doc.FindById(doc.Areas(), areaId)->selected, 1);
+  EXPECT_EQ(doc.Series().front()->Selection(), (std::vector<std::uint32_t>{0}));
+  ASSERT_TRUE(doc.Redo());
+  EXPECT_EQ(doc.SelectedAreaCount(), 1);
+}
+
 // Sets a file's times an hour back, as if a killed run had left it long ago.
 void MakeOld(const std::string& path) {
   struct timespec times[2];
