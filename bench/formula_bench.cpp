@@ -1,16 +1,19 @@
 // Tabulating 2*sin(u)+u^2/(1+abs(u))-exp(-u) over 1,000,000 points: the
 // reference reader (reads the text at every point), the compiled form, and,
 // when it is installed, muparser on the same formula. Prints nanoseconds per
-// evaluation for each after the benchmark table.
+// evaluation for each after the benchmark table, and the cost of a Bessel
+// function of order 99999 beside the C library's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "formula/bessel.h"
 #include "formula/formula_calc.h"
 
 #if TM_HAVE_MUPARSER
@@ -86,6 +89,38 @@ void BM_Muparser(benchmark::State& state) {
 BENCHMARK(BM_Muparser)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif
 
+// besseljn(99999, x) at 200 points around its turning point: the C library
+// (a recurrence through every order) beside the expansion the program uses.
+constexpr int kBesselOrder = 99999;
+constexpr int kBesselPoints = 200;
+
+std::map<std::string, double>& NsPerBesselCall() {
+  static std::map<std::string, double> figures;
+  return figures;
+}
+
+template <typename F>
+void BesselRun(benchmark::State& state, const std::string& name, F f) {
+  double seconds = 0.0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    double sum = 0.0;
+    for (int i = 0; i < kBesselPoints; ++i) sum += f(kBesselOrder, 90000.0 + 350.0 * i);
+    benchmark::DoNotOptimize(sum);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  NsPerBesselCall()[name] = seconds * 1e9 / (static_cast<double>(state.iterations()) * kBesselPoints);
+}
+
+void BM_BesselJnLibrary(benchmark::State& state) {
+  BesselRun(state, "C library jn", [](int n, double x) { return ::jn(n, x); });
+}
+void BM_BesselJnTracemont(benchmark::State& state) {
+  BesselRun(state, "Tracemont", [](int n, double x) { return tracemont::BesselJn(n, x); });
+}
+BENCHMARK(BM_BesselJnLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BesselJnTracemont)->Unit(benchmark::kMillisecond);
+
 // The two forms of the evaluator must give the same bits at every point.
 bool FormsAgree() {
   CFormulaCalc reference(CFormulaCalc::Engine::kReference);
@@ -116,5 +151,10 @@ int main(int argc, char** argv) {
   }
   std::printf("compiled form and reference reader agree bit for bit: %s\n",
               FormsAgree() ? "yes" : "NO");
+  std::printf("\nbesseljn(%d, x), ns per call:\n", kBesselOrder);
+  for (const char* name : {"C library jn", "Tracemont"}) {
+    const auto it = NsPerBesselCall().find(name);
+    if (it != NsPerBesselCall().end()) std::printf("  %-17s %10.1f\n", name, it->second);
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "base/number_text.h"
+#include "formula/bessel.h"
 
 namespace tracemont::formula {
 
@@ -220,13 +221,13 @@ bool BesselOrder(double n, int& order) {
 double BesselJnValue(double n, double x) {
   int order = 0;
   if (!BesselOrder(n, order)) return std::numeric_limits<double>::quiet_NaN();
-  return ::jn(order, x);
+  return BesselJn(order, x);
 }
 
 double BesselYnValue(double n, double x) {
   int order = 0;
   if (!BesselOrder(n, order)) return std::numeric_limits<double>::quiet_NaN();
-  return ::yn(order, x);
+  return BesselYn(order, x);
 }
 
 double ApplyFunction1(Fn fn, double x) {

@@ -112,9 +112,9 @@ std::string_view FaultMessage(Fault fault);
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kE = 2.718281828459045;
 
-// Orders of besseljn/besselyn beyond this magnitude give NaN: the library's
-// recurrences run through every order up to n, which takes seconds for an
-// order in the millions and would freeze the program.
+// Orders of besseljn/besselyn beyond this magnitude give NaN (the values of
+// formulas stored before keep their meaning; the cost no longer grows with
+// the order, formula/bessel.h).
 inline constexpr double kMaxBesselOrder = 100000.0;
 
 // 1*2*...*trunc(x) (1 for x < 1); NaN for NaN. Needs x >= 0.
