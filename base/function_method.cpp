@@ -1,6 +1,7 @@
 #include "base/function_method.h"
 
 #include "base/text.h"
+#include "base/work_limit.h"
 
 namespace tracemont {
 
@@ -21,6 +22,11 @@ int SampleEvenly(const FuncParams& p, double (*evaluate)(const FuncParams&, doub
   const bool reversed = DirectionOf(p) == 1;
   curve.reserve(curve.size() + static_cast<std::size_t>(samples));
   for (int k = 0; k < samples; ++k) {
+    // A plug-in's evaluation may be slow: a painter in a hurry may stop it.
+    if (k % 64 == 63 && !MayContinue()) {
+      curve.clear();
+      return 0;
+    }
     const double u = samples == 1 ? ua : ua + (ub - ua) * k / (samples - 1);
     const double v = evaluate(p, u);
     curve.push_back(reversed ? DotValue(v, u, 0.0) : DotValue(u, v, 0.0));

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/text.h"
+#include "base/work_limit.h"
 #include "formula/formula_calc.h"
 #include "formula/formula_edit.h"
 #include "formula/formula_syntax.h"
@@ -125,6 +126,11 @@ int SampleFormulaCurve(const FuncParams& params, std::vector<DotValue>& curve, i
   std::vector<double> ys(perCurve);
   curve.reserve(perCurve * static_cast<std::size_t>(plan.curves));
   for (int k = 0; k < plan.curves; ++k) {
+    // A family of a thousand costly curves: the painter may stop between them.
+    if (!MayContinue()) {
+      curve.clear();
+      return 0;
+    }
     const double v = plan.curves == 1 ? 0.0 : plan.vFirst + k * plan.vStep;
     std::string x = f->xText;
     std::string y = f->yText;

@@ -755,9 +755,11 @@ std::unique_ptr<CPlotFunc> ReadFunc(ArchiveReader& r) {
   o->corridor = r.Int();
   o->samplerOption = r.Int();
   ReadClipOwn(r, *o);
-  // The curve is not stored: it is sampled again.
-  o->Resample();
-  r.CountSampled(o->curve.size());
+  // The curve is not stored, and not evaluated here either: a costly one
+  // must not hold up reading. It is sampled when first drawn; what it will
+  // take is known already.
+  o->MarkCurveStale();
+  r.CountSampled(static_cast<std::size_t>(std::max(0LL, o->PlannedCurveRecords())));
   o->FinishEdit();
   return o;
 }

@@ -668,8 +668,9 @@ void CMainDoc::ChangedWithOutlines() {
   for (const auto& area : data_.areas) area->ApplyScales(x, y);
   for (const auto& function : data_.functions) {
     function->ApplyScales(x, y);
-    // Sampling depends on whether the scales are linear.
-    function->Resample();
+    // Sampling depends on whether the scales are linear; the curve is
+    // sampled again when it is next drawn.
+    function->ScalesChanged();
   }
   for (const auto& commentary : data_.commentaries) commentary->ApplyScales(x, y);
   Changed();

@@ -4,6 +4,8 @@
 
 #include "approx/functions.h"
 #include "base/polygon.h"
+#include "base/work_limit.h"
+#include "formula/formula_function.h"
 #include "model/plot_objects.h"
 
 namespace tracemont {
@@ -46,16 +48,58 @@ bool CPlotFunc::SetRange(const std::vector<DotValue>& records) {
 }
 
 void CPlotFunc::Resample() {
+  curveHeld_ = false;
+  curveStale_ = false;
   if (rangeCorners.size() < 4) {
     curve.clear();
     return;
   }
   const bool straight = !xScale.IsLogarithmic() && !yScale.IsLogarithmic();
+  const std::uint64_t stops = StopCount();
   // The sampler option selects "Lines on centers of steps"; passing 0 here
   // would hide that drawing although the wizard and the panel offer it.
   SampleCurve(params, rangeCorners[0], rangeCorners[2], curve, SampleCount(), straight, 0,
               samplerOption);
+  sampledStraight_ = straight ? 1 : 0;
+  if (StopCount() != stops) {
+    // Cut short by the work limit: nothing half drawn, again later.
+    curve.clear();
+    curveStale_ = true;
+  }
   CalcBounds();
+}
+
+void CPlotFunc::MarkCurveStale() {
+  curve.clear();
+  drawBuffer_.clear();
+  curveStale_ = true;
+  CalcBounds();
+}
+
+bool CPlotFunc::EnsureCurve() {
+  if (!curveStale_) return true;
+  if (curveHeld_) return false;
+  const Rect before = bounds_;
+  Resample();
+  // The bounds of a curve that is drawn carry the pen, as after FinishEdit.
+  if (!curveStale_ && !inProgress) WidenBounds();
+  if (curveStale_) bounds_ = before;
+  return !curveStale_;
+}
+
+void CPlotFunc::ScalesChanged() {
+  const int straight = !xScale.IsLogarithmic() && !yScale.IsLogarithmic() ? 1 : 0;
+  if (!curveStale_ && sampledStraight_ >= 0 && straight != sampledStraight_) MarkCurveStale();
+}
+
+long long CPlotFunc::PlannedCurveRecords() const {
+  if (!IsValidParams(params)) return 0;
+  const long long each = static_cast<long long>(SampleCount()) + 2;
+  switch (MethodOf(params)) {
+    case method::kFormula: return CountCurves(params) * each;
+    case method::kSections: return std::max(StoredInt(params[2]) / 4, 0) * each;
+    default: return each;
+  }
 }
 
 int CPlotFunc::SampleCount() const {
@@ -183,7 +227,9 @@ int CPlotFunc::HitSection(Point p) const {
 }
 
 bool CPlotFunc::Draw(Surface& surface, const DrawContext& context) {
-  if (!visible || !IsValidParams(params) || curve.empty()) return false;
+  if (!visible || !IsValidParams(params)) return false;
+  if (curveStale_ && !(context.sampleCurves && EnsureCurve())) return false;
+  if (curve.empty()) return false;
   SurfaceStateGuard guard(surface);
   BuildDrawBuffer();
   const Pen pen{PenStyle::Solid, lineWidth, colour};

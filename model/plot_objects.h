@@ -54,6 +54,10 @@ struct DrawContext {
   bool marks = false;  // areas: vertex handles
   Rect page{-1000000000, 1000000000, 1000000000, -1000000000};  // only points inside are drawn
   bool smoothLines = false;  // function curves may be anti-aliased
+  // Function curves not sampled yet (a document just read) may be sampled
+  // during the paint, as far as the installed work limit lets them
+  // (base/work_limit.h); without, they are left undrawn.
+  bool sampleCurves = true;
 };
 
 class CPlot {
@@ -353,8 +357,26 @@ class CPlotFunc : public CPlotClip {
   // Takes the range rectangle (at least 4 records), adds its corners as the
   // outline, then samples the curve. False when fewer than 4 records.
   bool SetRange(const std::vector<DotValue>& records);
-  // The curve between range corners 0 and 2 with the sample capacity.
+  // The curve between range corners 0 and 2 with the sample capacity. When
+  // the work limit stops the sampling half-way, the curve is left empty and
+  // stale, to be sampled again later; a held curve is released.
   void Resample();
+  // Reading a document evaluates no curve: the curve is sampled when it is
+  // first needed (EnsureCurve), so that a costly one cannot hold up opening.
+  void MarkCurveStale();
+  bool CurveStale() const { return curveStale_; }
+  // Samples a stale curve (unless held); true when the curve is there.
+  bool EnsureCurve();
+  // A stale curve the user chose not to wait for: left undrawn, and not
+  // sampled by paints, until released or sampled on purpose (Resample).
+  void HoldCurve() { curveHeld_ = curveStale_; }
+  void ReleaseCurve() { curveHeld_ = false; }
+  bool CurveHeld() const { return curveHeld_; }
+  // After the scales changed: sampling depends on whether both are linear.
+  void ScalesChanged();
+  // Records sampling will make, known without evaluating anything (reading
+  // refuses a small file whose curves would fill the memory).
+  long long PlannedCurveRecords() const;
   // Samples passed to the sampler: the capacity, less for very many sections.
   int SampleCount() const;
   // Samples for turning the function into points: a count from the bounds
@@ -382,6 +404,9 @@ class CPlotFunc : public CPlotClip {
   // Plot lengths of the deviation along X and Y.
   Size DeviationInPlot() const;
   mutable std::vector<Point> drawBuffer_;
+  bool curveStale_ = false;
+  bool curveHeld_ = false;
+  int sampledStraight_ = -1;  // the straight flag of the last sampling
 };
 
 }  // namespace tracemont

@@ -73,6 +73,7 @@ void PaintObjects(DocumentData& document, Surface& surface, const PagePaintOptio
   // the axis bands, however far a zoom has moved them.
   context.page = plot;
   context.smoothLines = !options.forPrinter && !options.inPlaceActive;
+  context.sampleCurves = options.sampleCurves;
   const bool marks = document.editor.areasMarks != 0;
   const std::uint32_t current = options.currentId;
 

@@ -39,6 +39,9 @@ struct PagePaintOptions {
   // The document's background picture when it is shown (not owned); drawn
   // behind everything, placed by the document's editor settings.
   const Picture* background = nullptr;
+  // Function curves not sampled yet are sampled while painting (as far as
+  // the installed work limit lets them); off, they are left out.
+  bool sampleCurves = true;
 };
 
 // The page rectangle (0, 0, W, -H) of a document, plot units.

@@ -100,6 +100,9 @@ CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString progra
   connect(view_, &CMainView::AxisValues, plotBar_, &CPlotBar::ShowAxisValues);
   connect(view_, &CMainView::ScalesWindowRequested, this, [this] { ToggleScalesWindow(); });
   connect(view_, &CMainView::DistributionProgress, this, &CMainFrame::ShowDistributionProgress);
+  connect(view_, &CMainView::CurvesHeld, this, [this](int count) {
+    statusBar()->showMessage(tr("%n function curve(s) not drawn; View > Refresh draws them.", "", count), 15000);
+  });
   connect(view_, &CMainView::CommandRequested, this, [this](int id) { Dispatch(id); });
   connect(view_, &CMainView::DrawingSettingsChosen, this, [this](int colour, int shape, int radius) {
     plotBar_->SelectColour(colour);
@@ -514,7 +517,10 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kUnselectAll: document_.UnselectAllAreas(); break;
     case cmd::kLegend: document_.ToggleLegend(); break;
     case cmd::kGrid: view_->SetGridShown(!view_->GridShown()); break;
-    case cmd::kRefresh: view_->RepaintAll(); break;
+    case cmd::kRefresh:
+      view_->ReleaseHeldCurves();
+      view_->RepaintAll();
+      break;
     case cmd::kFitSize:
       // One undo step: the document takes its snapshot itself.
       document_.FitPageToWindow(view_->viewport()->width(), view_->viewport()->height(),

@@ -1,5 +1,6 @@
 #include "app/ui/main_view.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -9,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -19,12 +22,24 @@
 #include "app/ui/info_panels.h"
 #include "base/string_ids.h"
 #include "base/text.h"
+#include "base/work_limit.h"
 #include "model/main_doc.h"
 #include "platform/picture_loader.h"
 #include "platform/qpainter_surface.h"
 #include "render/page_painter.h"
 
 namespace tracemont {
+namespace {
+
+// Visible function curves that a paint would still have to sample.
+int CurvesToSample(const CMainDoc& document) {
+  int count = 0;
+  for (const auto& f : document.Functions())
+    if (f->visible && f->CurveStale() && !f->CurveHeld()) ++count;
+  return count;
+}
+
+}  // namespace
 
 CMainView::CMainView(CMainDoc& document, QWidget* parent)
     : QAbstractScrollArea(parent), document_(document) {
@@ -129,6 +144,11 @@ void CMainView::paintEvent(QPaintEvent* event) {
   options.visibleArea = VisiblePlotArea();
   options.background = BackgroundPicture::Instance().For(document_.Data().editor, document_.Data().folder);
   options.distribution = &histo_;
+  // Curves not sampled yet get a share of this paint, no more: a costly
+  // one must not freeze the window. The rest follow with a progress dialog.
+  options.sampleCurves = !samplingCurves_;
+  const auto deadline = std::chrono::steady_clock::now() + samplingBudget_;
+  const ScopedContinueCheck limit([deadline] { return std::chrono::steady_clock::now() < deadline; });
   painting_ = true;
   const QRect area = event->rect();
   if (document_.Data().histo.mode == distribution::kDensity) {
@@ -151,6 +171,62 @@ void CMainView::paintEvent(QPaintEvent* event) {
     PaintPage(document_.Data(), surface, options);
   }
   painting_ = false;
+  if (!samplingCurves_ && !catchUpQueued_ && CurvesToSample(document_) > 0) {
+    catchUpQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      catchUpQueued_ = false;
+      SampleStaleCurves();
+    });
+  }
+}
+
+int CMainView::SampleStaleCurves() {
+  if (samplingCurves_) return 0;
+  std::vector<std::uint32_t> ids;
+  for (const auto& f : document_.Functions())
+    if (f->visible && f->CurveStale() && !f->CurveHeld()) ids.push_back(f->id);
+  if (ids.empty()) return 0;
+  samplingCurves_ = true;
+  QProgressDialog progress(tr("Drawing function curves..."), tr("Cancel"), 0, static_cast<int>(ids.size()), this);
+  progress.setObjectName("CurveProgress");
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoReset(false);  // a reset would forget the cancel
+  progress.setValue(0);
+  // The samplers ask between curves of a family: the window keeps painting
+  // (curves left out meanwhile) and Cancel is heard.
+  auto last = std::chrono::steady_clock::now();
+  ScopedContinueCheck check([&] {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last > std::chrono::milliseconds(50)) {
+      QCoreApplication::processEvents();
+      last = now;
+    }
+    return !progress.wasCanceled();
+  });
+  int done = 0;
+  for (const std::uint32_t id : ids) {
+    if (progress.wasCanceled()) break;
+    if (CPlotFunc* f = document_.FindById(document_.Functions(), id)) f->EnsureCurve();
+    progress.setValue(++done);
+  }
+  int held = 0;
+  if (progress.wasCanceled()) {
+    for (const auto& f : document_.Functions()) {
+      if (!f->CurveStale() || f->CurveHeld()) continue;
+      f->HoldCurve();
+      ++held;
+    }
+  }
+  samplingCurves_ = false;
+  viewport()->update();
+  if (held > 0) emit CurvesHeld(held);
+  return held;
+}
+
+void CMainView::ReleaseHeldCurves() {
+  for (const auto& f : document_.Functions()) f->ReleaseCurve();
+  viewport()->update();
 }
 
 void CMainView::resizeEvent(QResizeEvent* event) {

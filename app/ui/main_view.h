@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +70,16 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   // pixels a pen or marker may reach beyond it.
   void RepaintPlotRect(const Rect& region);
 
+  // Function curves not sampled yet (a document just opened) are sampled
+  // within this much of each paint; the rest right after, with a progress
+  // dialog whose Cancel leaves them undrawn (held) until Refresh.
+  void SetSamplingBudget(std::chrono::milliseconds budget) { samplingBudget_ = budget; }
+  // Samples every stale curve now, with the progress dialog; returns how
+  // many were left undrawn because the user cancelled.
+  int SampleStaleCurves();
+  // Curves the user cancelled are drawn again (the "Refresh" command).
+  void ReleaseHeldCurves();
+
   // CanvasHost
   DrawingSettings Settings() const override;
   void SetCapture(bool on) override;
@@ -105,6 +116,8 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   // A recomputation of the distribution has done `done` of `total` steps;
   // done == total when it ends.
   void DistributionProgress(int done, int total);
+  // The user cancelled the drawing of this many function curves.
+  void CurvesHeld(int count);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -136,6 +149,9 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   CHisto histo_;
   bool painting_ = false;
   bool recomputePosted_ = false;
+  std::chrono::milliseconds samplingBudget_{150};
+  bool samplingCurves_ = false;  // the progress dialog is sampling
+  bool catchUpQueued_ = false;
 };
 
 }  // namespace tracemont

@@ -1,9 +1,12 @@
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/ui/canvas_cursors.h"
 #include "app/ui/main_view.h"
+#include "formula/formula_function.h"
 #include "model/main_doc.h"
 
 using namespace tracemont;
@@ -95,6 +98,47 @@ class MainViewTest : public QObject {
     f.view.Canvas().MagnifierCommand();
     QTest::mouseMove(f.view.viewport(), f.At({210, -200}));
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  void costlyCurvesAreDrawnAfterThePaintWithAProgressThatCanBeCancelled() {
+    Fixture f;
+    // A family of a thousand curves, each costly (orders near 1000 go to
+    // the library's recurrence): about a second for the whole family.
+    FormulaCurve family;
+    family.yText = "besseljn(1000,u*900+v)+besseljn(999,u*900+v)";
+    family.uMax = 2;
+    family.useV = true;
+    family.vMax = 999;
+    family.vStep = 1;
+    CPlotFunc* function = f.doc.NewFunction(
+        BuildFormulaParams(family), {DotValue(0, 0), DotValue(0, 2), DotValue(2, 2), DotValue(2, 0)}, {});
+    QVERIFY(function);
+    function->MarkCurveStale();  // as read from a file
+    f.view.SetSamplingBudget(std::chrono::milliseconds(0));
+
+    // Cancelled while it samples: the curve is left undrawn and held, and
+    // later paints do not start over on it.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+      if (auto* progress = f.view.findChild<QProgressDialog*>("CurveProgress")) progress->cancel();
+    });
+    canceller.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(f.view.SampleStaleCurves(), 1);
+    QVERIFY2(clock.elapsed() < 800, std::to_string(clock.elapsed()).c_str());
+    canceller.stop();
+    QVERIFY(function->CurveHeld());
+    f.view.grab();
+    QVERIFY(function->CurveStale());
+
+    // Refresh draws it: the paint leaves it (no budget), the queued
+    // catch-up samples it.
+    f.view.ReleaseHeldCurves();
+    f.view.grab();
+    QVERIFY(function->CurveStale());
+    QTRY_VERIFY_WITH_TIMEOUT(!function->CurveStale(), 20000);
+    QCOMPARE(function->curve.size(), std::size_t{1000 * 101});
   }
 };
 

@@ -173,7 +173,14 @@ TEST(ArchiveDocument, EveryFieldSurvivesARoundTrip) {
   ASSERT_TRUE(read.report) << read.message;
   EXPECT_EQ(read.report->version, 110);
   EXPECT_TRUE(read.report->notes.empty());
-  // Written again, the document gives the same bytes: nothing was lost.
+  // Reading evaluates no curve; it is sampled when first needed.
+  ASSERT_EQ(back.functions.size(), 1u);
+  EXPECT_TRUE(back.functions[0]->curve.empty());
+  EXPECT_TRUE(back.functions[0]->CurveStale());
+  EXPECT_TRUE(back.functions[0]->EnsureCurve());
+  EXPECT_FALSE(back.functions[0]->curve.empty());
+  // Written again, the document gives the same bytes: nothing was lost
+  // (a function's bounds follow its curve, sampled now).
   EXPECT_EQ(ToBytes(back), first);
 
   EXPECT_EQ(back.title, "Заголовок 日本");
@@ -193,7 +200,7 @@ TEST(ArchiveDocument, EveryFieldSurvivesARoundTrip) {
   const CPlotFunc& f = *back.functions[0];
   EXPECT_EQ(f.colour, Rgb(12, 34, 56));
   EXPECT_EQ(f.ColourCommand(), cmd::kGreenPoints);
-  EXPECT_FALSE(f.curve.empty());  // sampled again
+
   const CPlotText& t = *back.commentaries[0];
   EXPECT_EQ(t.text, "Привет\r\n世界");
   EXPECT_EQ(t.reserved, 0xDEADBEEFu);
@@ -353,6 +360,7 @@ TEST(ArchiveReading, FunctionCurvesStayWithinAFewRecordsPerStoredByte) {
   many.functions.push_back(FunctionOf(sections));
   DocumentData back;
   ASSERT_TRUE(FromBytes(ToBytes(many), back).report);
+  ASSERT_TRUE(back.functions[0]->EnsureCurve());
   EXPECT_EQ(back.functions[0]->curve.size(), 120000u);
 
   // A family of a thousand curves takes 101,000 records from a few hundred
@@ -366,6 +374,7 @@ TEST(ArchiveReading, FunctionCurvesStayWithinAFewRecordsPerStoredByte) {
   one.functions.push_back(FunctionOf(familyParams));
   DocumentData single;
   ASSERT_TRUE(FromBytes(ToBytes(one), single).report);
+  ASSERT_TRUE(single.functions[0]->EnsureCurve());
   EXPECT_EQ(single.functions[0]->curve.size(), 101000u);
   DocumentData bomb;
   for (int i = 0; i < 10; ++i) bomb.functions.push_back(FunctionOf(familyParams));

@@ -2,10 +2,15 @@
 
 #include "base/recording_surface.h"
 #include "model/document_data.h"
+#include "base/work_limit.h"
+#include "formula/formula_function.h"
+#include "model/archive.h"
 #include "render/page_painter.h"
 
 namespace tracemont {
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
 
 using Kind = RecordedOp::Kind;
 
@@ -166,6 +171,76 @@ TEST(PagePainter, ObjectsOutsideTheClipBoxAreNotAskedToDraw) {
   RecordingSurface clipped(Rect{1500, -1500, 1600, -1600});
   PaintPage(page.doc, clipped, {});
   EXPECT_TRUE(MarkerFills(clipped).empty());
+}
+
+// The bytes of a document holding one family of 1000 formula curves.
+Bytes FamilyDocument() {
+  DocumentData doc;
+  LayoutPage(doc.pageWidth, doc.pageHeight, doc.axisX, doc.axisY, doc.indents);
+  FormulaCurve family;
+  family.xText = "u";
+  family.yText = "u*v/1000";
+  family.uMax = 5;
+  family.useV = true;
+  family.vMax = 999;
+  family.vStep = 1;
+  auto f = std::make_unique<CPlotFunc>(cmd::kRedPoints, 0);
+  f->xScale = doc.axisX.scale;
+  f->yScale = doc.axisY.scale;
+  f->SetParameters(BuildFormulaParams(family));
+  f->SetRange({DotValue(0, 0), DotValue(0, 5), DotValue(5, 5), DotValue(5, 0)});
+  doc.functions.push_back(std::move(f));
+  MemorySink sink;
+  WriteDocument(sink, doc);
+  return sink.Bytes();
+}
+
+std::size_t CurvePieces(const RecordingSurface& s) {
+  return static_cast<std::size_t>(std::count_if(s.Ops().begin(), s.Ops().end(), [](const RecordedOp& op) {
+    return op.kind == Kind::Polyline && op.pen.colour == Rgb(255, 0, 0);
+  }));
+}
+
+TEST(PagePainter, CurvesAreSampledWhenDrawnAsFarAsTheWorkLimitLets) {
+  // Reading evaluates no curve: no sampler asked whether it might go on.
+  const Bytes bytes = FamilyDocument();
+  int asked = 0;
+  DocumentData doc;
+  {
+    ScopedContinueCheck counting([&] { return ++asked, true; });
+    MemorySource source(bytes);
+    ReadDocument(source, doc);
+  }
+  EXPECT_EQ(asked, 0);
+  CPlotFunc& f = *doc.functions[0];
+  EXPECT_TRUE(f.CurveStale());
+
+  // A paint whose limit runs out after a few curves of the family draws
+  // none of it and leaves it to be sampled later.
+  {
+    int left = 10;
+    ScopedContinueCheck deadline([&] { return left-- > 0; });
+    RecordingSurface surface;
+    PaintPage(doc, surface, {});
+    EXPECT_EQ(CurvePieces(surface), 0u);
+    EXPECT_TRUE(f.CurveStale());
+  }
+  // Held (the user cancelled its drawing), it is not sampled by paints.
+  f.HoldCurve();
+  RecordingSurface held;
+  PaintPage(doc, held, {});
+  EXPECT_EQ(CurvePieces(held), 0u);
+  f.ReleaseCurve();
+  PagePaintOptions noSampling;
+  noSampling.sampleCurves = false;
+  PaintPage(doc, held, noSampling);
+  EXPECT_EQ(CurvePieces(held), 0u);
+  // Without a limit the whole family is drawn, and stays sampled.
+  RecordingSurface whole;
+  PaintPage(doc, whole, {});
+  EXPECT_EQ(CurvePieces(whole), 1000u);
+  EXPECT_FALSE(f.CurveStale());
+  EXPECT_EQ(f.curve.size(), 1000u * 101u);
 }
 
 }  // namespace
