@@ -4,10 +4,12 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -164,9 +166,48 @@ QVariant CPointsTableModel::headerData(int section, Qt::Orientation orientation,
 
 // --- CTableList -------------------------------------------------------------------
 
+namespace {
+
+// The cell editor: at most 18 characters, and the keys that leave a cell
+// carry the edit on to the next one instead of being lost in the text.
+class CellDelegate final : public QStyledItemDelegate {
+ public:
+  explicit CellDelegate(CTableList& table) : QStyledItemDelegate(&table), table_(table) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(CPointsTableModel::kMaxCellLength);
+    return editor;
+  }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* line = qobject_cast<QLineEdit*>(object);
+    if (!line || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QModelIndex from = table_.currentIndex();
+    const bool atStart = line->cursorPosition() == 0 && !line->hasSelectedText();
+    const bool atEnd = line->cursorPosition() == line->text().size() && !line->hasSelectedText();
+    const auto target = table_.EditorTarget(from, key->key(), key->modifiers(), atStart, atEnd);
+    if (!target) return QStyledItemDelegate::eventFilter(object, event);
+    auto* self = const_cast<CellDelegate*>(this);
+    emit self->commitData(line);
+    emit self->closeEditor(line, QAbstractItemDelegate::NoHint);
+    table_.EditCell(target->row, target->column);
+    return true;
+  }
+
+ private:
+  CTableList& table_;
+};
+
+}  // namespace
+
 CTableList::CTableList(int dataColumns, QWidget* parent)
     : QTableView(parent), model_(dataColumns, this) {
   setModel(&model_);
+  setItemDelegate(new CellDelegate(*this));
   setShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -235,12 +276,92 @@ int CTableList::PasteText(const QString& text) {
   return pasted;
 }
 
+std::vector<int> CTableList::ColumnsInDisplayOrder() const {
+  std::vector<int> columns;
+  const QHeaderView* header = horizontalHeader();
+  for (int visual = 0; visual < model_.columnCount(); ++visual) {
+    const int logical = header ? header->logicalIndex(visual) : visual;
+    if (logical >= 1) columns.push_back(logical);
+  }
+  return columns;
+}
+
+int CTableList::RowsPerPage() const {
+  const int height = std::max(1, rowHeight(0) > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize());
+  return std::max(1, viewport()->height() / height - 1);
+}
+
+std::optional<CTableList::Cell> CTableList::EditorTarget(const QModelIndex& from, int key, Qt::KeyboardModifiers modifiers,
+                                                    bool atTextStart, bool atTextEnd) const {
+  if (!from.isValid()) return std::nullopt;
+  const std::vector<int> columns = ColumnsInDisplayOrder();
+  if (columns.empty()) return std::nullopt;
+  const auto at = std::find(columns.begin(), columns.end(), from.column());
+  const int position = at == columns.end() ? 0 : static_cast<int>(at - columns.begin());
+  const int last = static_cast<int>(columns.size()) - 1;
+  const int rows = model_.rowCount();
+  int row = from.row();
+  int place = position;
+  const bool control = (modifiers & Qt::ControlModifier) != 0;
+  const bool back = key == Qt::Key_Backtab || (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
+  if (back || (key == Qt::Key_Left && atTextStart && !control)) {
+    if (place > 0) {
+      --place;
+    } else if (row > 0) {
+      --row;
+      place = last;
+    }
+  } else if (key == Qt::Key_Tab || (key == Qt::Key_Right && atTextEnd && !control)) {
+    if (place < last) {
+      ++place;
+    } else {
+      ++row;  // past the last row: the move adds one
+      place = 0;
+    }
+  } else if (key == Qt::Key_Up) {
+    row = std::max(0, row - 1);
+  } else if (key == Qt::Key_Down) {
+    ++row;
+  } else if (key == Qt::Key_PageUp) {
+    row = std::max(0, row - RowsPerPage());
+  } else if (key == Qt::Key_PageDown) {
+    row = std::min(std::max(rows - 1, 0), row + RowsPerPage());
+  } else if (key == Qt::Key_Home && control) {
+    row = 0;
+  } else if (key == Qt::Key_End && control) {
+    row = std::max(rows - 1, 0);
+  } else {
+    return std::nullopt;
+  }
+  return Cell{row, columns[static_cast<std::size_t>(place)]};
+}
+
+void CTableList::EditCell(int row, int column) {
+  if (row < 0 || column < 1 || column > model_.DataColumns()) return;
+  if (model_.ReadOnly()) row = std::min(row, model_.rowCount() - 1);
+  while (row >= model_.rowCount()) model_.InsertRow(model_.rowCount(), {});
+  const QModelIndex index = model_.index(row, column);
+  setCurrentIndex(index);
+  scrollTo(index);
+  if (!model_.ReadOnly()) edit(index);
+}
+
 void CTableList::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && state() != EditingState &&
-      currentIndex().isValid() && !model_.ReadOnly()) {
+  const bool editable = !model_.ReadOnly() && state() != EditingState && currentIndex().isValid();
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_F2) && editable) {
     edit(currentIndex());
     return;
   }
+  if (event->matches(QKeySequence::Copy)) {
+    CopySelected(1);
+    return;
+  }
+  if (event->matches(QKeySequence::Paste)) {
+    Paste();
+    return;
+  }
+  // Any other key that types (a digit) starts editing with itself as the
+  // cell's new text: the edit trigger AnyKeyPressed.
   QTableView::keyPressEvent(event);
 }
 

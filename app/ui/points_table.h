@@ -1,7 +1,9 @@
 // CTableList: the editable points table shared by the add-points wizard and
 // the points editor. The rows live in CPointsTableModel; column 0 shows the
 // row numbers (always 1..n, so renumbering is implicit), columns 1..N the
-// cell texts.
+// cell texts. Typing moves through the cells as in a spreadsheet: Tab and
+// the arrows carry the edit on to the next cell, and going past the last
+// row adds one; Ctrl+C and Ctrl+V copy and paste rows.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -10,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,10 +107,28 @@ class CTableList : public QTableView {
   // Inserts rows from clipboard-form text the same way (Paste's core).
   int PasteText(const QString& text);
 
+  // Where the cell editor goes on a key (Tab, Shift+Tab, Up, Down, Page Up,
+  // Page Down, Ctrl+Home, Ctrl+End, Left at the start of the text, Right at
+  // its end): the cell of the model, in display order, clamped to the
+  // table; nothing for any other key. A row past the last is allowed (the
+  // move then adds it).
+  struct Cell {
+    int row = 0;
+    int column = 0;  // model column
+  };
+  std::optional<Cell> EditorTarget(const QModelIndex& from, int key, Qt::KeyboardModifiers modifiers,
+                                   bool atTextStart, bool atTextEnd) const;
+  // Starts editing the cell, first adding empty rows up to its row.
+  void EditCell(int row, int column);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Data columns in display order (the header may have been rearranged).
+  std::vector<int> ColumnsInDisplayOrder() const;
+  int RowsPerPage() const;
+
   CPointsTableModel model_;
   Confirm confirm_;
 };

@@ -153,7 +153,15 @@ QWizardPage* CReadPages::MakeDataPage() {
   auto* remove = new QPushButton(tr("Remove"), page);
   remove->setToolTip(tr("Delete all table lines selected"));
   connect(remove, &QPushButton::clicked, table_, &CTableList::DeleteSelected);
-  layout->addWidget(remove, 0, Qt::AlignLeft);
+  // Rows from the clipboard go before the selected row or after the last.
+  auto* paste = new QPushButton(tr("Paste"), page);
+  paste->setToolTip(tr("Insert the lines of the Clipboard into the table"));
+  connect(paste, &QPushButton::clicked, table_, &CTableList::Paste);
+  auto* tableButtons = new QHBoxLayout;
+  tableButtons->addWidget(remove);
+  tableButtons->addWidget(paste);
+  tableButtons->addStretch();
+  layout->addLayout(tableButtons);
 
   // The table: rows come from the line store, columns from the widest line.
   const LineAnalysis analysis = AnalyseLines(source_.lines);
@@ -162,6 +170,7 @@ QWizardPage* CReadPages::MakeDataPage() {
   table_->Model().SetRows(SplitLines(source_.lines));
   table_->Model().SetReadOnly(readOnly);
   remove->setEnabled(!readOnly);
+  paste->setEnabled(!readOnly);
   for (QSpinBox* spin : {xColumn, yColumn, zColumn}) spin->setRange(1, analysis.columns);
   xColumn->setValue(1);
   yColumn->setValue(2);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -80,6 +81,71 @@ class PointsIoTest : public QObject {
     QCOMPARE(table.Model().RowFields(0), (std::vector<std::string>{"", "", ""}));
     QCOMPARE(table.Model().data(table.Model().index(0, 0), Qt::DisplayRole).toString(), QString("1"));
     QVERIFY(asked >= 2);
+  }
+
+  void typingInTheTableMovesFromCellToCellAndAddsRows() {
+    CTableList table(3);
+    table.Model().SetRows({{"0.", "0.", "0."}});
+    table.resize(400, 300);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.setFocus();
+    table.setCurrentIndex(table.Model().index(0, 1));
+    const auto type = [&](const QString& text) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &table;
+      QTest::keyClicks(target, text);
+    };
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &table;
+      QTest::keyClick(target, k, m);
+    };
+    // A digit starts editing with itself as the new text; Down goes on to
+    // the next row, adding it past the last.
+    type("5");
+    key(Qt::Key_Down);
+    type("6");
+    key(Qt::Key_Tab);
+    type("7");
+    key(Qt::Key_Return);
+    QCoreApplication::processEvents();  // Enter commits through the event loop
+    QCOMPARE(table.Model().rowCount(), 2);
+    QCOMPARE(table.Model().RowFields(0), (std::vector<std::string>{"5", "0.", "0."}));
+    QCOMPARE(table.Model().RowFields(1), (std::vector<std::string>{"6", "7", ""}));
+
+    // Tab after the last column wraps to the next row, Shift+Tab back.
+    table.setCurrentIndex(table.Model().index(1, 3));
+    type("8");
+    key(Qt::Key_Tab);
+    QCOMPARE(table.currentIndex(), table.Model().index(2, 1));
+    key(Qt::Key_Backtab);
+    QCOMPARE(table.currentIndex(), table.Model().index(1, 3));
+    key(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(table.Model().RowFields(1)[2], std::string("8"));
+    QCOMPARE(table.Model().rowCount(), 3);
+
+    // Ctrl+V pastes clipboard rows before the current one.
+    QGuiApplication::clipboard()->setText("1,5\t2\r\n3\t4\r\n");
+    table.setFocus();
+    table.selectRow(0);
+    key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(table.Model().rowCount(), 5);
+    QCOMPARE(table.Model().RowFields(0), (std::vector<std::string>{"1.5", "2", ""}));
+  }
+
+  void theWizardOnANewTablePastesAndTakesEveryTypedRow() {
+    CMainDoc doc;
+    CReadPages wizard(doc, NewTableSource(), {cmd::kRedPoints, 0, 10});
+    wizard.show();
+    QPushButton* paste = nullptr;
+    for (QPushButton* b : wizard.findChildren<QPushButton*>())
+      if (b->text() == "Paste") paste = b;
+    QVERIFY(paste);
+    QGuiApplication::clipboard()->setText("1\t10\n2\t20\n3\t30\n");
+    wizard.Table().clearSelection();
+    paste->click();
+    Next(wizard);
+    QCOMPARE(wizard.Collected().size(), std::size_t(4));  // "0." and the three pasted
   }
 
   void copiedRowsPasteBackWithDecimalPoints() {
