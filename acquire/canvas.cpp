@@ -85,11 +85,14 @@ std::optional<Rect> OpenInformation(ToolContext& ctx, Point at) {
   const CMainDoc& doc = ctx.doc;
   const int colour = ctx.Colour();
   if (CPlotFunc* f = doc.HitObject(doc.Functions(), at, colour)) {
+    ctx.host.SetCurrentObject(f->id);
     ctx.host.OpenPanel(MethodOf(f->params) == method::kEllipse ? PanelKind::kEllipse : PanelKind::kFunction,
                        *f, at);
   } else if (CPlotClip* a = doc.HitObject(doc.Areas(), at, colour)) {
+    ctx.host.SetCurrentObject(a->id);
     ctx.host.OpenPanel(PanelKind::kArea, *a, at);
   } else if (CPlotDot* s = doc.HitObject(doc.Series(), at, colour)) {
+    ctx.host.SetCurrentObject(s->id);
     ctx.host.OpenPanel(PanelKind::kSeries, *s, at);
   }
   return std::nullopt;
@@ -122,6 +125,7 @@ class PointsTool final : public ToolHandler {
     }
     series->inProgress = 1;
     ctx.takeCapture = true;
+    ctx.host.SetCurrentObject(series->id);
     return SeriesRepaint(*series, series->Bounds());
   }
 
@@ -185,6 +189,7 @@ class AreaTool final : public ToolHandler {
         ctx.Touch();
         ctx.gesture.moving = area;
         doc.MakeCurrentArea(*area);
+        ctx.host.SetCurrentObject(area->id);
         ctx.host.SetCursor(CanvasCursor::kMove);
         return area->Bounds().Inflated(kAreaMargin, kAreaMargin);
       }
@@ -192,11 +197,13 @@ class AreaTool final : public ToolHandler {
     if (const auto hit = doc.HitVertex(at, ctx.Colour())) {
       ctx.Touch();
       doc.MakeCurrentArea(*hit->area);
+      ctx.host.SetCurrentObject(hit->area->id);
       ctx.gesture.vertex = hit->vertex;
       return std::nullopt;
     }
     CPlotClip* area = doc.NewAreaAt(at, ctx.settings.colour, kind_);
     if (!area) return std::nullopt;
+    ctx.host.SetCurrentObject(area->id);
     ctx.gesture.checkpointed = true;
     ctx.gesture.newObject = true;
     return area->Bounds().Inflated(kAreaMargin, kAreaMargin);
@@ -355,6 +362,7 @@ class SelectTool final : public ToolHandler {
     const Rect changed = area->Bounds().Inflated(kAreaMargin, kAreaMargin);
     if (area->selected) {
       doc.MakeCurrentArea(*area);
+      ctx.host.SetCurrentObject(area->id);
       doc.SelectInCurrentArea(ctx.Colour());
       ctx.gesture.moving = area;
       ctx.host.SetCursor(CanvasCursor::kMove);
@@ -446,12 +454,16 @@ class CommentaryTool final : public ToolHandler {
     }
     if (CPlotText* hit = doc.HitObject(doc.Commentaries(), at, 0)) {
       doc.SetCurrentCommentary(hit);
+      ctx.host.SetCurrentObject(hit->id);
       ctx.gesture.commentary = hit;
       ctx.takeCapture = true;
       return std::nullopt;
     }
     CPlotText* created = doc.NewCommentary(at, LineColourOfCommand(ctx.settings.colour));
-    if (created) ctx.host.OpenCommentaryPanel(*created, at);
+    if (created) {
+      ctx.host.SetCurrentObject(created->id);
+      ctx.host.OpenCommentaryPanel(*created, at);
+    }
     return std::nullopt;
   }
 

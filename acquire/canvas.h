@@ -6,6 +6,7 @@
 // panels) goes through CanvasHost, so this class knows nothing of windows.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,6 +99,9 @@ class CanvasHost {
   virtual bool Confirm(std::string_view /*message*/) { return true; }
   // True while the document is shown inside a container, not our frame.
   virtual bool Embedded() const { return false; }
+  // The object the user now works on (created, picked, moved, opened in a
+  // panel): the view paints it on top of the others of its kind.
+  virtual void SetCurrentObject(std::uint32_t /*id*/) {}
 };
 
 class ToolHandler;

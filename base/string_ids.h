@@ -9,6 +9,7 @@ constexpr int kNoPointsToCalculate = 2601;  // "There are no points to calculate
 constexpr int kCheckStrings = 2602;         // "Check strings, please. Possible errors are:"
 constexpr int kPaintLegend = 32702;         // "Paint 'Legend'"
 constexpr int kRemoveCommentary = 32712;    // "Remove commentary"
+constexpr int kEditCommentary = 32713;      // "Edit commentary"
 constexpr int kBuildFormulaFunction = 33302;  // "Build function on formula"
 constexpr int kTransformCaption = 33304;     // "Transform selected points to new series"
 constexpr int kUnitCm = 41510;              // "cm."

@@ -42,6 +42,7 @@ constexpr StringEntry kStrings[] = {
     {str::kCheckStrings, "Check strings, please. Possible errors are:"},
     {str::kPaintLegend, "Paint 'Legend'"},
     {str::kRemoveCommentary, "Remove commentary"},
+    {str::kEditCommentary, "Edit commentary"},
     {str::kBuildFormulaFunction, "Build function on formula"},
     {str::kTransformCaption, "Transform selected points to new series"},
     {str::kUnitCm, "cm."},

@@ -583,10 +583,14 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kOptions: ShowOptions(false); break;
     case cmd::kPageSetup: ShowOptions(true); break;
     case cmd::kScalesWindow: ToggleScalesWindow(); break;
-    case cmd::kApproximation: case cmd::kFunctionOnColored:
-      if (document_.SelectedAreaCount() <= 0) break;
+    case cmd::kApproximation: case cmd::kFunctionOnColored: {
+      // The menu needs selected areas, the view's context menu selected points.
+      const bool pointsSelected = std::any_of(document_.Series().begin(), document_.Series().end(),
+                                              [](const auto& s) { return s->visible && !s->Selection().empty(); });
+      if (document_.SelectedAreaCount() <= 0 && !pointsSelected) break;
       RunFunctionCommand(document_, id, plotBar_->Colour(), [this](int topic) { help_->ShowTopic(topic); }, this);
       break;
+    }
     case cmd::kTransformSelected: case cmd::kTransformAll:
       RunTransformCommand(document_, id, {plotBar_->Colour(), plotBar_->Shape(), plotBar_->PointSize()}, this);
       break;

@@ -349,6 +349,15 @@ void CMainView::ShowContextMenu(QPoint viewportPixel) {
         document_.Changed();
       }
     });
+    // "Edit commentary" (32713): its panel, as a double click with the tool opens it.
+    QAction* edit = menu.addAction(QString::fromStdString(LoadStr(str::kEditCommentary)));
+    connect(edit, &QAction::triggered, this, [this, id, at] {
+      if (CPlotText* c = document_.FindById(document_.Commentaries(), id)) {
+        document_.SetCurrentCommentary(c);
+        SetCurrentObjectId(id);
+        OpenCommentaryPanel(*c, at);
+      }
+    });
   }
   if (!onLegend && !commentary) {
     std::size_t selected = 0;
@@ -370,10 +379,17 @@ void CMainView::ShowContextMenu(QPoint viewportPixel) {
     addColoured(str::kRemoveSelectedColour, cmd::kRemoveColoredPoints, any);
     add(str::kRemoveAllSelected, cmd::kRemoveAllSelectedPoints, any);
     menu.addSeparator();
-    // The fitting commands work on the points inside the selected areas.
-    const bool areasSelected = document_.SelectedAreaCount() > 0;
-    addColoured(str::kFunctionThroughColour, cmd::kFunctionOnColored, areasSelected);
-    add(str::kFunctionThroughAll, cmd::kApproximation, areasSelected);
+    // Like every item of this group, the fits need selected points (the
+    // menu bar's Approximation follows the selected areas instead).
+    const auto addFit = [&](int textId, int command, bool coloured) {
+      QString text = QString::fromStdString(LoadStr(textId));
+      if (coloured) text.replace(QStringLiteral("%s"), QString::fromStdString(colour));
+      QAction* action = menu.addAction(text);
+      action->setEnabled(any);
+      connect(action, &QAction::triggered, this, [this, command] { emit CommandRequested(command); });
+    };
+    addFit(str::kFunctionThroughColour, cmd::kFunctionOnColored, true);
+    addFit(str::kFunctionThroughAll, cmd::kApproximation, false);
     addColoured(str::kTransformThroughColour, cmd::kTransformAll, any);
     add(str::kTransformThroughAll, cmd::kTransformSelected, any);
     add(str::kCorrelationInArea, cmd::kCorrelation, any);

@@ -38,6 +38,7 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   void SetInPlaceActive(bool on) { inPlaceActive_ = on; }
   // The object the user works on, painted on top of its kind.
   void SetCurrentObjectId(std::uint32_t id);
+  std::uint32_t CurrentObjectId() const { return currentId_; }
 
   // Plot position of a viewport pixel, and back.
   Point ToPlot(QPoint viewportPixel) const;
@@ -91,6 +92,7 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   void OpenCommentaryPanel(CPlotText& commentary, Point at) override;
   bool CommentaryPanelOpen() const override;
   bool Confirm(std::string_view message) override;
+  void SetCurrentObject(std::uint32_t id) override { SetCurrentObjectId(id); }
 
   // DocObserver
   void DocumentChanged() override;

@@ -80,6 +80,28 @@ CPointsEditor::CPointsEditor(CPlotDot* series, double xLow, double xHigh, double
   resize(420, 480);
 }
 
+void CPointsEditor::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  QWidget* parent = parentWidget() ? parentWidget()->window() : nullptr;
+  // Only a panel gives its place, not the main window.
+  if (opener_ || !parent || !parent->isVisible() ||
+      (parent->windowType() != Qt::Dialog && parent->windowType() != Qt::Tool))
+    return;
+  opener_ = parent;
+  const QRect place = parent->geometry();
+  parent->hide();
+  setGeometry(place);
+}
+
+void CPointsEditor::done(int result) {
+  if (opener_) {
+    opener_->setGeometry(geometry());
+    opener_->show();
+    opener_ = nullptr;
+  }
+  QDialog::done(result);
+}
+
 void CPointsEditor::accept() {
   if (series_) {
     if (beforeChange) beforeChange();

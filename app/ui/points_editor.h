@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 
@@ -31,8 +32,18 @@ class CPointsEditor : public QDialog {
 
   // OK: the series takes the table's rows (see PointsFromEditorRows).
   void accept() override;
+  // Closing gives the opener back its place (see showEvent).
+  void done(int result) override;
+
+ protected:
+  // The editor takes the place of the window that opened it (the series
+  // panel): that window hides, and the editor shows where it was, with its
+  // size; when the editor closes, the opener comes back where the editor
+  // was then.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  QPointer<QWidget> opener_;
   CPlotDot* series_;
   CTableList* table_;
 };

@@ -96,6 +96,34 @@ class InfoPanelsTest : public QObject {
     QCOMPARE(panel.ValueList()->topLevelItemCount(), 2);
   }
 
+  void thePointsEditorTakesThePanelsPlaceAndGivesItBack() {
+    CMainDoc doc;
+    CPlotDot* s = doc.NewSeriesFromValues({DotValue(1, 2, 3)}, {}, source::kRead, std::nullopt);
+    CInfoPanels panels(doc, {}, nullptr);
+    CDotsInfo& panel = panels.SeriesPanel();
+    QVERIFY(panel.Bind(s->id, {300, 300}));
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.setGeometry(QRect(120, 140, 700, 600));
+    const QRect place = panel.geometry();
+    QPushButton* editor = nullptr;
+    for (QPushButton* b : panel.findChildren<QPushButton*>())
+      if (b->text() == "Editor...") editor = b;
+    QVERIFY(editor);
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      checked = !panel.isVisible() && dialog->geometry() == place;
+      dialog->move(dialog->pos() + QPoint(30, 20));
+      dialog->reject();
+    });
+    editor->click();
+    QVERIFY(checked);
+    QVERIFY(panel.isVisible());
+    QCOMPARE(panel.geometry(), place.translated(30, 20));
+  }
+
   void aPanelBindsOnlyObjectsOfItsClassAndHidesWhenItsObjectGoes() {
     CMainDoc doc;
     CPlotClip* area = doc.NewArea(cmd::kRedPoints, cmd::kRectArea);

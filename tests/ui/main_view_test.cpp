@@ -1,10 +1,12 @@
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
 
 #include "app/ui/canvas_cursors.h"
+#include "app/ui/commentary_panel.h"
 #include "app/ui/main_view.h"
 #include "formula/formula_function.h"
 #include "model/main_doc.h"
@@ -59,7 +61,61 @@ class MainViewTest : public QObject {
     QCOMPARE(enabled.value("Copy all selected points"), true);
     QCOMPARE(enabled.value("Transformation through all selected points"), false);
     QCOMPARE(enabled.value("Build function on formula"), false);
-    QCOMPARE(enabled.value("Function through all selected points"), false);  // no area selected
+    // The fits follow the selected points, as every item of the group does.
+    QCOMPARE(enabled.value("Function through all selected points"), true);
+    QCOMPARE(enabled.value("Function through Red selected point"), true);
+    s->ClearSelection();
+    enabled.clear();
+    QTimer::singleShot(0, [&] {
+      QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) enabled[action->text()] = action->isEnabled();
+      menu->close();
+    });
+    QTest::mousePress(f.view.viewport(), Qt::RightButton, {}, QPoint(40, 500));
+    QCOMPARE(enabled.value("Function through all selected points"), false);
+  }
+
+  void aCommentaryUnderTheClickCanBeRemovedOrEdited() {
+    Fixture f;
+    CPlotText* text = f.doc.NewCommentary({200, -200}, 0);
+    text->SetText("note");
+    QStringList items;
+    QTimer::singleShot(0, [&] {
+      QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        items << action->text();
+        if (action->text() == "Edit commentary") action->trigger();
+      }
+      menu->close();
+    });
+    const Rect box = text->Bounds();
+    QTest::mousePress(f.view.viewport(), Qt::RightButton, {},
+                      f.At({(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    QVERIFY(items.contains("Remove commentary"));
+    QVERIFY(items.contains("Edit commentary"));
+    QVERIFY(f.view.CommentaryPanelOpen());
+    QCOMPARE(f.view.CommentaryPanel().TextBox()->toPlainText(), QString("note"));
+    QCOMPARE(f.view.CurrentObjectId(), text->id);
+  }
+
+  void theObjectWorkedOnBecomesTheCurrentOne() {
+    Fixture f;
+    f.settings.tool = tool::kRectArea;
+    f.Drag({{140, -140}, {250, -200}, {320, -260}});
+    QCOMPARE(f.doc.Areas().size(), std::size_t{1});
+    QCOMPARE(f.view.CurrentObjectId(), f.doc.Areas().front()->id);
+    f.settings.tool = tool::kDropPoints;
+    f.view.Canvas().ToolChanged();
+    f.Drag({{400, -300}, {430, -310}, {460, -320}});
+    QCOMPARE(f.view.CurrentObjectId(), f.doc.Series().front()->id);
+    f.settings.tool = tool::kSelect;
+    f.view.Canvas().ToolChanged();
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, f.At({200, -200}));
+    QCOMPARE(f.view.CurrentObjectId(), f.doc.Areas().front()->id);
   }
 
   void mouseGesturesOnTheViewDrawSeriesAndAreasUndoably() {
