@@ -53,6 +53,15 @@ struct HelpPair {
   std::uint32_t textId;
 };
 
+// The windows of the command table: their "What's this" texts.
+namespace help_window {
+constexpr std::uint32_t kPlotView = 101;
+constexpr std::uint32_t kEditorBar = 21000;
+constexpr std::uint32_t kObjectsBar = 21010;
+constexpr std::uint32_t kFirstListButton = 21100;  // then 21110, 21120, 21130
+constexpr std::uint32_t kScalesWindow = 194;
+}  // namespace help_window
+
 // Commands (and a few windows) to pop-up text ids, ended by (0, 0).
 std::span<const HelpPair> CommandHelpTable();
 // The "About" box's controls, ended by (0, 0).

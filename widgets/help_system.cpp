@@ -88,6 +88,12 @@ void AddDialogHelp(QWizard& wizard, std::function<int()> dialogOfPage) {
                    [dialogOfPage = std::move(dialogOfPage)] { ShowDialogHelp(dialogOfPage()); });
 }
 
+void SetWhatsThis(QWidget& widget, std::uint32_t id, std::span<const HelpPair> table) {
+  HelpSystem* help = HelpSystem::Current();
+  if (!help) return;
+  if (const QString text = help->PopupText(id, table); !text.isEmpty()) widget.setWhatsThis(text);
+}
+
 QString HelpSystem::TopicFile(int topicId) const {
   const QString name = topicId == 0 ? QStringLiteral("index.html") : QStringLiteral("topic-%1.html").arg(topicId);
   return folder_ + "/HTML/" + name;

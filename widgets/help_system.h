@@ -95,5 +95,9 @@ void AddDialogHelp(QDialogButtonBox& buttons, int dialogId);
 // Shows the wizard's "Help" button; `dialogOfPage` gives the dialog id of
 // the page shown when it is pressed.
 void AddDialogHelp(QWizard& wizard, std::function<int()> dialogOfPage);
+// Gives a window or control the pop-up text of `id` in `table` (the command
+// table when none is named) as its "What's this" text, through
+// HelpSystem::Current(); nothing without a help system or a text.
+void SetWhatsThis(QWidget& widget, std::uint32_t id, std::span<const HelpPair> table = CommandHelpTable());
 
 }  // namespace tracemont

@@ -7,6 +7,7 @@
 
 #include "app/command_table.h"
 #include "app/ui/points_editor.h"
+#include "widgets/help_system.h"
 #include "model/main_doc.h"
 #include "platform/qpainter_surface.h"
 
@@ -84,7 +85,11 @@ CListBar::CListBar(CMainDoc& document, QWidget* parent)
     buttons_[static_cast<std::size_t>(i)] = new QPushButton(tr(kCaptions[i]), body);
     connect(buttons_[static_cast<std::size_t>(i)], &QPushButton::clicked, this,
             [this, i] { ShowKind(static_cast<Kind>(i)); });
+    SetWhatsThis(*buttons_[static_cast<std::size_t>(i)],
+                 help_window::kFirstListButton + 10 * static_cast<std::uint32_t>(i));
   }
+  SetWhatsThis(*this, help_window::kObjectsBar);
+  SetWhatsThis(*list_, help_window::kObjectsBar);
   connect(list_, &QListWidget::itemSelectionChanged, this, &CListBar::SelectionChanged);
   connect(list_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     QListWidgetItem* item = list_->itemAt(at);

@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -131,6 +135,11 @@ CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString progra
   if (QGuiApplication::clipboard())
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateCommandStates(); });
   connect(listBar_, &CListBar::SelectionChanged, this, [this] { UpdateCommandStates(); });
+
+  // "What's this" on the windows of the help table, as on every command.
+  SetWhatsThis(*view_, help_window::kPlotView);
+  SetWhatsThis(*view_->viewport(), help_window::kPlotView);
+  SetWhatsThis(*plotBar_, help_window::kEditorBar);
 
   const DocumentData& d = document_.Data();
   DocumentReset(d.inches != 0, d.axisX.scale.k, d.axisY.scale.k);
@@ -789,10 +798,29 @@ void CMainFrame::ShowDistributionProgress(int done, int total) {
 }
 
 void CMainFrame::ShowAbout() {
-  QMessageBox::about(this, tr("About Tracemont"),
-                     tr("<h3>Tracemont %1</h3><p>Turns graphs into numbers and numbers into fitted curves.</p>"
-                        "<p>Digitize published graphs, fit them, and export the points.</p>")
-                         .arg(TM_VERSION));
+  QDialog about(this);
+  about.setObjectName("About");
+  about.setWindowTitle(tr("About Tracemont"));
+  auto* icon = new QLabel(&about);
+  icon->setPixmap(windowIcon().pixmap(48, 48));
+  auto* text = new QLabel(tr("<h3>Tracemont %1</h3><p>Turns graphs into numbers and numbers into fitted curves.</p>"
+                             "<p>Digitize published graphs, fit them, and export the points.</p>")
+                              .arg(TM_VERSION),
+                          &about);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+  connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+  // The box's controls have their pop-up texts (the About table): OK is
+  // control 1, the text 12321.
+  SetWhatsThis(*buttons->button(QDialogButtonBox::Ok), 1, AboutHelpTable());
+  SetWhatsThis(*text, 12321, AboutHelpTable());
+  SetWhatsThis(*icon, 12321, AboutHelpTable());
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon, 0, Qt::AlignTop);
+  top->addWidget(text, 1);
+  auto* layout = new QVBoxLayout(&about);
+  layout->addLayout(top);
+  layout->addWidget(buttons);
+  about.exec();
 }
 
 // --- window placement -------------------------------------------------------------

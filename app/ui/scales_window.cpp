@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "base/text.h"
+#include "widgets/help_system.h"
 
 namespace tracemont {
 namespace {
@@ -48,6 +49,7 @@ QString ScaleText(const CAxeScale& scale, bool inches) {
 CScalesWindow::CScalesWindow(CMainDoc& doc, QWidget* parent) : QDialog(parent), doc_(doc) {
   setWindowTitle(QStringLiteral("Scales"));
   setModal(false);
+  SetWhatsThis(*this, help_window::kScalesWindow);
 
   auto* layout = new QVBoxLayout(this);
 

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -10,10 +11,14 @@
 
 #include <sys/stat.h>
 
+#include "app/ui/list_bar.h"
 #include "app/ui/main_frame.h"
+#include "app/ui/main_view.h"
+#include "app/ui/plot_bar.h"
 #include "model/main_doc.h"
 #include "platform/app_settings.h"
 #include "platform/picture_loader.h"
+#include "widgets/help_system.h"
 
 using namespace tracemont;
 
@@ -100,6 +105,48 @@ class MainFrameTest : public QObject {
     QCOMPARE(watch.Texts().size(), 1);
     QVERIFY2(watch.Texts()[0].contains("\"gone.bmp\" was not found"), qPrintable(watch.Texts()[0]));
     SetProgramFolder(previous);
+  }
+
+  void whatsThisAnswersOnEveryWindowOfTheHelpTable() {
+    Frame f;
+    const auto text = [](std::uint32_t id) {
+      return HelpSystem::Current()->PopupText(id, CommandHelpTable());
+    };
+    QVERIFY(!text(101).isEmpty());
+    QCOMPARE(f.frame.View()->whatsThis(), text(101));
+    QCOMPARE(f.frame.View()->viewport()->whatsThis(), text(101));
+    QCOMPARE(f.frame.PlotBar()->whatsThis(), text(21000));
+    QCOMPARE(f.frame.ListBar()->whatsThis(), text(21010));
+    QStringList buttons;
+    for (const QPushButton* b : f.frame.ListBar()->findChildren<QPushButton*>()) buttons << b->whatsThis();
+    for (const std::uint32_t id : {21100u, 21110u, 21120u, 21130u}) QVERIFY(buttons.contains(text(id)));
+    f.frame.Action(32802)->trigger();  // the Scales window
+    QDialog* scales = nullptr;
+    for (QDialog* d : f.frame.findChildren<QDialog*>())
+      if (d->windowTitle() == "Scales") scales = d;
+    QVERIFY(scales);
+    QCOMPARE(scales->whatsThis(), text(194));
+
+    // The pop-ups describe what the commands do in this program.
+    QVERIFY(!text(32750).contains("tool bar"));
+    QVERIFY(text(32750).contains("page"));
+    QVERIFY(!text(32781).contains("double-click"));
+    QVERIFY(!text(32837).contains("removes the selected area"));
+    QVERIFY(!text(32813).contains("drag a rectangle"));
+
+    // The About box's controls answer from the About table.
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!about || about->objectName() != "About") return;
+      const auto* box = about->findChild<QDialogButtonBox*>();
+      seen = box && box->button(QDialogButtonBox::Ok)->whatsThis() ==
+                        HelpSystem::Current()->PopupText(1, AboutHelpTable()) &&
+             !box->button(QDialogButtonBox::Ok)->whatsThis().isEmpty();
+      about->accept();
+    });
+    f.frame.Action(57664)->trigger();
+    QVERIFY(seen);
   }
 
   void fitSizeIsOneUndoStep() {
