@@ -232,14 +232,23 @@ void CMainFrame::CreateMenus() {
   functions->addAction(Action(cmd::kCorrelation));
 
   QMenu* tools = menuBar()->addMenu(tr("&Tools"));
-  for (const int id : ToolCommands()) tools->addAction(Action(id));
-  tools->addAction(Action(cmd::kDensityInformation));
-  tools->addAction(Action(cmd::kMagnifier));
+  tools->setObjectName("ToolsMenu");
+  // The current tool, colour and marker are marked in the menus: their
+  // items show the check mark instead of the bar's picture.
+  const auto addMarked = [this](QMenu* menu, int id) {
+    QAction* action = Action(id);
+    action->setCheckable(true);
+    action->setIconVisibleInMenu(false);
+    menu->addAction(action);
+  };
+  for (const int id : ToolCommands()) addMarked(tools, id);
+  addMarked(tools, cmd::kDensityInformation);
+  addMarked(tools, cmd::kMagnifier);
   tools->addSeparator();
   QMenu* colours = tools->addMenu(tr("&Colour"));
-  for (const int id : ColourCommands()) colours->addAction(Action(id));
+  for (const int id : ColourCommands()) addMarked(colours, id);
   QMenu* shapes = tools->addMenu(tr("&Marker"));
-  for (const int id : ShapeCommands()) shapes->addAction(Action(id));
+  for (const int id : ShapeCommands()) addMarked(shapes, id);
 
   QMenu* view = menuBar()->addMenu(tr("&View"));
   for (const int id : {cmd::kPointsEditor, cmd::kOccupation, cmd::kDistribution, cmd::kDiagram}) view->addAction(Action(id));

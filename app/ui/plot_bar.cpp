@@ -1,7 +1,9 @@
 #include "app/ui/plot_bar.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 #include <QWidget>
 
 #include "app/command_table.h"
@@ -32,6 +34,29 @@ const std::vector<int>& ShapeCommands() {
 CPlotBar::CPlotBar(const std::function<QAction*(int)>& actionFor, QWidget* parent)
     : QToolBar(tr("Editor"), parent), actionFor_(actionFor) {
   setObjectName("EditorBar");
+  // The bar lies along a side of the window; its buttons stand in rows of
+  // three (the tools, the magnifier, a scale field per row, the colours, the
+  // markers, the size), so that the whole bar fits the default window.
+  setAllowedAreas(Qt::LeftToolBarArea | Qt::RightToolBarArea);
+  auto* grid = new QWidget(this);
+  grid->setObjectName("EditorGrid");
+  auto* layout = new QGridLayout(grid);
+  layout->setContentsMargins(2, 2, 2, 2);
+  layout->setSpacing(1);
+  int row = 0;
+  int column = 0;
+  const auto endRow = [&] {
+    if (column > 0) ++row;
+    column = 0;
+  };
+  const auto addButton = [&](QAction* action) {
+    auto* button = new QToolButton(grid);
+    button->setDefaultAction(action);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(22, 22));
+    layout->addWidget(button, row, column);
+    if (++column == kWrap) endRow();
+  };
   const auto addGroup = [&](const std::vector<int>& ids) {
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
@@ -40,41 +65,40 @@ CPlotBar::CPlotBar(const std::function<QAction*(int)>& actionFor, QWidget* paren
       if (!action) continue;
       action->setCheckable(true);
       group->addAction(action);
-      addAction(action);
+      addButton(action);
     }
-    addSeparator();
+    endRow();
   };
   addGroup(ToolCommands());
-  addAction(actionFor_(cmd::kMagnifier));
   actionFor_(cmd::kMagnifier)->setCheckable(true);
-  addSeparator();
+  addButton(actionFor_(cmd::kMagnifier));
+  endRow();
 
+  // Each scale field takes a row of its own (the buttons 32788 and 32790
+  // end a row).
   const auto scaleField = [&](int id) {
-    auto* box = new QWidget(this);
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(2, 0, 2, 0);
-    auto* label = new QLabel(id == cmd::kAxisX ? "X:" : "Y:", box);
-    auto* field = new QLineEdit(box);
+    auto* label = new QLabel(id == cmd::kAxisX ? "X:" : "Y:", grid);
+    auto* field = new QLineEdit(grid);
     field->setReadOnly(true);
     field->setMaximumWidth(70);
     field->setToolTip(QString::fromStdString(ToolTip(*FindCommand(id))));
-    layout->addWidget(label);
-    layout->addWidget(field);
-    addWidget(box);
+    layout->addWidget(label, row, 0);
+    layout->addWidget(field, row, 1, 1, kWrap - 1);
+    ++row;
     return field;
   };
   xField_ = scaleField(cmd::kAxisX);
   yField_ = scaleField(cmd::kAxisY);
-  addSeparator();
   addGroup(ColourCommands());
   addGroup(ShapeCommands());
 
-  sizeSlider_ = new QSlider(Qt::Horizontal, this);
+  sizeSlider_ = new QSlider(Qt::Horizontal, grid);
   sizeSlider_->setRange(1, 100);
   sizeSlider_->setValue(10);
-  sizeSlider_->setMaximumWidth(110);
   sizeSlider_->setToolTip(QString::fromStdString(ToolTip(*FindCommand(cmd::kPointsSize))));
-  addWidget(sizeSlider_);
+  layout->addWidget(sizeSlider_, row, 0, 1, kWrap);
+  layout->setRowStretch(row + 1, 1);
+  addWidget(grid);
   connect(sizeSlider_, &QSlider::valueChanged, this, &CPlotBar::SizeChanged);
 
   SelectTool(tool_);
@@ -92,15 +116,18 @@ int CPlotBar::SelectInGroup(const std::vector<int>& group, int id, int& setting)
 
 int CPlotBar::SelectTool(int id) {
   const auto& tools = ToolCommands();
+  QAction* density = actionFor_(cmd::kDensityInformation);
   // The density variant of Information shares the Information button.
   if (id == cmd::kDensityInformation) {
     SelectInGroup(tools, cmd::kInformation, tool_);
     tool_ = id;
+    if (density) density->setChecked(true);
     emit ToolChanged(tool_);
     return tool_;
   }
   if (std::find(tools.begin(), tools.end(), id) == tools.end()) id = cmd::kSelectArea;
   SelectInGroup(tools, id, tool_);
+  if (density) density->setChecked(false);
   emit ToolChanged(tool_);
   return tool_;
 }

@@ -1,6 +1,7 @@
 // CPlotBar: the editor tool bar. It holds the drawing settings the view's
 // tools read: the current tool, colour, marker shape and size, the
-// magnifier, and shows the scale factors of both axes.
+// magnifier, and shows the scale factors of both axes. Its buttons stand in
+// rows of three.
 #pragma once
 
 #include <QActionGroup>
@@ -55,6 +56,7 @@ class CPlotBar : public QToolBar {
   void SizeChanged(int size);
 
  private:
+  static constexpr int kWrap = 3;  // buttons per row
   int SelectInGroup(const std::vector<int>& group, int id, int& setting);
   std::function<QAction*(int)> actionFor_;
   QLineEdit* xField_ = nullptr;

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,6 +148,38 @@ class MainFrameTest : public QObject {
     });
     f.frame.Action(57664)->trigger();
     QVERIFY(seen);
+  }
+
+  void theToolsMenuMarksTheCurrentToolColourAndMarker() {
+    Frame f;
+    auto* tools = f.frame.findChild<QMenu*>("ToolsMenu");
+    QVERIFY(tools);
+    // The checked items' texts; an item that cannot show the mark (not
+    // checkable, or its picture in the mark's place) is listed with "!".
+    const auto checkedIn = [](const QMenu* menu) {
+      QStringList checked;
+      for (const QAction* a : menu->actions()) {
+        if (a->isSeparator() || a->menu()) continue;
+        if (!a->isCheckable() || a->isIconVisibleInMenu()) checked << "!" + a->text();
+        if (a->isChecked()) checked << a->text();
+      }
+      return checked;
+    };
+    QCOMPARE(checkedIn(tools), QStringList{"Select Area"});
+    f.frame.Action(32779)->trigger();  // Drop Points
+    QCOMPARE(checkedIn(tools), QStringList{"Drop Points"});
+    f.frame.Action(32850)->trigger();  // Red Points
+    QMenu* colours = nullptr;
+    for (QAction* a : tools->actions())
+      if (a->menu() && a->text().contains("Colour")) colours = a->menu();
+    QVERIFY(colours);
+    QCOMPARE(checkedIn(colours), QStringList{f.frame.Action(32850)->text()});
+    f.frame.Action(32845)->trigger();  // Triangle
+    QMenu* shapes = nullptr;
+    for (QAction* a : tools->actions())
+      if (a->menu() && a->text().contains("Marker")) shapes = a->menu();
+    QVERIFY(shapes);
+    QCOMPARE(checkedIn(shapes), QStringList{f.frame.Action(32845)->text()});
   }
 
   void fitSizeIsOneUndoStep() {
