@@ -18,6 +18,7 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kPageSetup, "Page Set&up...", "Change the printing options\nPage Setup"},
     {cmd::kFilePrint, "&Print...\tCtrl+P", "Print the active document\nPrint"},
     {cmd::kPrintPreview, "Print Pre&view", "Display full pages\nPrint Preview"},
+    {cmd::kExportPage, "&Export Page...", "Save the page as a picture: PNG, SVG or PDF\nExport Page"},
     {cmd::kAppExit, "E&xit", "Quit the application; prompts to save documents\nExit"},
     // Edit
     {cmd::kUndo, "&Undo\tCtrl+Z", "Undo the last action\nUndo"},

@@ -17,6 +17,7 @@ constexpr int kFileSaveAs = 57604;
 constexpr int kPageSetup = 57605;
 constexpr int kFilePrint = 57607;
 constexpr int kPrintPreview = 57609;
+constexpr int kExportPage = 32960;  // the page as a PNG, SVG or PDF file
 constexpr int kFirstRecentFile = 57616;  // ten in a row
 constexpr int kAppExit = 57665;
 constexpr int kSavePointsAs = 32811;

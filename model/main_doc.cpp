@@ -412,6 +412,8 @@ void CMainDoc::SelectPointsInSelectedAreas(int colour) {
     for (const auto& series : data_.series)
       if (series->visible && MatchesColour(*series, colour)) series->SelectInside(*area);
   }
+  // The views mark the selected points.
+  Notify([](DocObserver& o) { o.RepaintAll(); });
 }
 
 bool CMainDoc::MoveSelectedAreas(int dx, int dy) {

@@ -202,6 +202,7 @@ bool CPlotDot::Draw(Surface& surface, const DrawContext& context) {
   if (outline_.size() < kDeduplicateFrom || cells > kMaxCells) {
     for (const Point& p : outline_)
       if (visible.Contains(p)) DrawMarker(surface, p);
+    if (context.selection) DrawSelection(surface, visible);
     return true;
   }
   std::vector<bool> drawn(static_cast<std::size_t>(cells), false);
@@ -214,7 +215,26 @@ bool CPlotDot::Draw(Surface& surface, const DrawContext& context) {
     drawn[cell] = true;
     DrawMarker(surface, p);
   }
+  if (context.selection) DrawSelection(surface, visible);
   return true;
+}
+
+void CPlotDot::DrawSelection(Surface& surface, const Rect& visible) const {
+  if (Selection().empty()) return;
+  // A selected marker is filled with its line colour and framed by a square:
+  // it stands out in every colour and shape, and stays inside the marker's
+  // box, so the series' bounds still cover it.
+  surface.SetPen({PenStyle::Solid, std::max(lineWidth, 1), LineColour()});
+  surface.SetBrush({BrushStyle::Solid, LineColour()});
+  for (const std::uint32_t index : Selection()) {
+    if (index >= outline_.size() || !visible.Contains(outline_[index])) continue;
+    const Point at = outline_[index];
+    DrawMarker(surface, at);
+    const Rect box = MarkerBox(at);
+    const Point frame[5] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
+                            {box.left, box.bottom}, {box.left, box.top}};
+    surface.Polyline(frame);
+  }
 }
 
 void CPlotDot::DrawLabel(Surface& surface, const Rect& box, int textHeight) {

@@ -58,6 +58,9 @@ struct DrawContext {
   // during the paint, as far as the installed work limit lets them
   // (base/work_limit.h); without, they are left undrawn.
   bool sampleCurves = true;
+  // Series mark their selected points (on screen; a printout shows the plot
+  // without the editing state).
+  bool selection = false;
 };
 
 class CPlot {
@@ -295,6 +298,8 @@ class CPlotDot : public CPlotVal {
 
  private:
   void DrawMarker(Surface& surface, Point at) const;
+  // Marks the selected points inside `visible`.
+  void DrawSelection(Surface& surface, const Rect& visible) const;
   int shapeCommand_;
   int shapeIndex_;
 };

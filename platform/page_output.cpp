@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QSvgGenerator>
 #include <cmath>
 
@@ -66,25 +67,27 @@ QImage RenderPageImage(DocumentData& document, int dpi, DistributionPicture* dis
 QString RenderPageFile(DocumentData& document, const QString& path, int dpi, DistributionPicture* distribution) {
   if (dpi < 10 || dpi > 2400) return QStringLiteral("the resolution must be 10 to 2400 dpi");
   const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix != "png" && suffix != "svg" && suffix != "pdf")
+    return QStringLiteral("unknown picture type '") + suffix + "' (use .png, .svg or .pdf)";
+  const QSize size = PagePixels(document, dpi);
+  if (suffix == "png" && static_cast<long long>(size.width()) * size.height() > 400'000'000LL)
+    return QStringLiteral("the picture would be too large; choose a lower resolution");
+  // Written beside the target and renamed over it when complete: a failed
+  // export says so and leaves an earlier file as it was.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write ") + path + ": " + file.errorString();
   if (suffix == "png") {
-    const QSize size = PagePixels(document, dpi);
-    if (static_cast<long long>(size.width()) * size.height() > 400'000'000LL)
-      return QStringLiteral("the picture would be too large; choose a lower resolution");
-    if (!RenderPageImage(document, dpi, distribution).save(path, "PNG")) return QStringLiteral("cannot write ") + path;
-    return {};
-  }
-  if (suffix == "svg") {
+    if (!RenderPageImage(document, dpi, distribution).save(&file, "PNG")) file.cancelWriting();
+  } else if (suffix == "svg") {
     QSvgGenerator svg;
-    svg.setFileName(path);
+    svg.setOutputDevice(&file);
     svg.setResolution(dpi);
-    svg.setSize(PagePixels(document, dpi));
-    svg.setViewBox(QRect(QPoint(0, 0), PagePixels(document, dpi)));
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(QString::fromStdString(document.title));
     PaintPageOn(document, svg, dpi, dpi, distribution);
-    return QFileInfo(path).size() > 0 ? QString() : QStringLiteral("cannot write ") + path;
-  }
-  if (suffix == "pdf") {
-    QPdfWriter pdf(path);
+  } else {
+    QPdfWriter pdf(&file);
     const Rect page = PageRectOf(document);
     pdf.setPageSize(QPageSize(QSizeF(page.Width() / 100.0, page.Height() / 100.0), QPageSize::Inch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -92,9 +95,9 @@ QString RenderPageFile(DocumentData& document, const QString& path, int dpi, Dis
     pdf.setTitle(QString::fromStdString(document.title));
     pdf.setCreator(QStringLiteral("Tracemont"));
     PaintPageOn(document, pdf, dpi, dpi, distribution);
-    return QFileInfo(path).size() > 0 ? QString() : QStringLiteral("cannot write ") + path;
   }
-  return QStringLiteral("unknown picture type '") + suffix + "' (use .png, .svg or .pdf)";
+  if (!file.commit()) return QStringLiteral("cannot write ") + path + ": " + file.errorString();
+  return {};
 }
 
 QByteArray RenderPlotSvg(DocumentData& document, QSize size, DistributionPicture* distribution) {
@@ -126,9 +129,35 @@ QByteArray RenderPlotSvg(DocumentData& document, QSize size, DistributionPicture
   return buffer.data();
 }
 
-void PrintPage(DocumentData& document, QPrinter& printer, DistributionPicture* distribution) {
-  QPainter painter(&printer);
-  Paint(document, painter, printer.resolution(), printer.resolution(), distribution);
+namespace {
+
+QSize PrintableArea(const QPrinter& printer) {
+  return printer.pageLayout().paintRectPixels(printer.resolution()).size();
+}
+
+}  // namespace
+
+PaperFit DefaultPaperFit(const DocumentData& document, const QPrinter& printer) {
+  const QSize page = PagePixels(document, printer.resolution());
+  const QSize area = PrintableArea(printer);
+  return page.width() <= area.width() && page.height() <= area.height() ? PaperFit::TrueSize : PaperFit::FitToPage;
+}
+
+void PaintPageInArea(DocumentData& document, QPaintDevice& device, QSize area, int dpi, PaperFit fit,
+                     DistributionPicture* distribution) {
+  QPainter painter(&device);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  const QSize page = PagePixels(document, dpi);
+  if (fit == PaperFit::FitToPage && !page.isEmpty() && !area.isEmpty()) {
+    const double scale = std::min(static_cast<double>(area.width()) / page.width(),
+                                  static_cast<double>(area.height()) / page.height());
+    painter.scale(scale, scale);
+  }
+  Paint(document, painter, dpi, dpi, distribution);
+}
+
+void PrintPage(DocumentData& document, QPrinter& printer, PaperFit fit, DistributionPicture* distribution) {
+  PaintPageInArea(document, printer, PrintableArea(printer), printer.resolution(), fit, distribution);
 }
 
 }  // namespace tracemont

@@ -37,7 +37,19 @@ QString RenderPageFile(DocumentData& document, const QString& path, int dpi,
 // 1 .. 20000.
 QByteArray RenderPlotSvg(DocumentData& document, QSize size,
                          DistributionPicture* distribution = nullptr);
-// Prints the page on the printer (one page, at its true size).
-void PrintPage(DocumentData& document, QPrinter& printer, DistributionPicture* distribution = nullptr);
+// How the page goes onto paper: at its true size (the scales' centimetres
+// are centimetres on paper; what does not fit the paper is cut off), or
+// scaled to fill the paper's printable area, keeping its proportions.
+enum class PaperFit { TrueSize, FitToPage };
+// The true size when the page fits the printer's printable area, otherwise
+// fitted: nothing of the plot is cut off unless the user asks for it.
+PaperFit DefaultPaperFit(const DocumentData& document, const QPrinter& printer);
+// Paints the page on a device whose origin is the top-left of an `area` of
+// device pixels at `dpi`; fitted, the page is scaled to fill the area.
+void PaintPageInArea(DocumentData& document, QPaintDevice& device, QSize area, int dpi, PaperFit fit,
+                     DistributionPicture* distribution = nullptr);
+// Prints the page on the printer (one page).
+void PrintPage(DocumentData& document, QPrinter& printer, PaperFit fit,
+               DistributionPicture* distribution = nullptr);
 
 }  // namespace tracemont

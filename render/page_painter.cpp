@@ -74,6 +74,7 @@ void PaintObjects(DocumentData& document, Surface& surface, const PagePaintOptio
   context.page = plot;
   context.smoothLines = !options.forPrinter && !options.inPlaceActive;
   context.sampleCurves = options.sampleCurves;
+  context.selection = !options.forPrinter;
   const bool marks = document.editor.areasMarks != 0;
   const std::uint32_t current = options.currentId;
 

@@ -47,9 +47,10 @@ struct PagePaintOptions {
 // The page rectangle (0, 0, W, -H) of a document, plot units.
 Rect PageRectOf(const DocumentData& document);
 // The plot area inside the axis bands and margin blocks (the document's page
-// rectangle of the layout and of the distribution grids), laid out afresh on copies of the axes. Objects
-// are drawn only inside it, and the background picture is placed on it, so
-// painting and digitizing see the picture in one place.
+// rectangle of the layout and of the distribution grids), laid out afresh on
+// copies of the axes. Objects are drawn only inside it, and the background
+// picture is placed on it, so painting and digitizing see the picture in one
+// place.
 Rect PlotRectOf(const DocumentData& document);
 
 // Paints the page. Objects whose bounds miss the surface's clip box are not

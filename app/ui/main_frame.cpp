@@ -1,29 +1,31 @@
 #include "app/ui/main_frame.h"
 
-#include <QTimer>
-
 #include <QApplication>
 #include <QClipboard>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWhatsThis>
 
 #include "acquire/ui/digitizing.h"
@@ -198,6 +200,7 @@ void CMainFrame::CreateMenus() {
     file->addAction(Action(cmd::kSavePointsAs));
     file->addSeparator();
     for (const int id : {cmd::kPageSetup, cmd::kPrintPreview, cmd::kFilePrint}) file->addAction(Action(id));
+    file->addAction(Action(cmd::kExportPage));
     file->addSeparator();
     file->addMenu(recentMenu_);
     file->addSeparator();
@@ -289,6 +292,7 @@ void CMainFrame::CreateContainerFileMenu() {
       {cmd::kFilePrint, "&Print...\tCtrl+P", nullptr},
       {cmd::kPrintPreview, "Preview...", nullptr},
       {cmd::kPageSetup, "Print Setup...", nullptr},
+      {cmd::kExportPage, "&Export Page...", nullptr},
       {0, nullptr, nullptr},
       {cmd::kAppExit, "&Exit\tCtrl+X", nullptr},
   };
@@ -527,6 +531,7 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kFileSaveAs: SaveAs(); break;
     case cmd::kFilePrint: Print(); break;
     case cmd::kPrintPreview: PrintPreview(); break;
+    case cmd::kExportPage: ExportPageCommand(); break;
     case cmd::kAppExit: close(); break;
     case cmd::kUndo: document_.Undo(); break;
     case cmd::kRedo: document_.Redo(); break;
@@ -715,15 +720,67 @@ void CMainFrame::Print() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted) return;
-  PrintPage(document_.Data(), printer, &view_->Distribution());
+  const PaperFit fit = fitToPage_ ? (*fitToPage_ ? PaperFit::FitToPage : PaperFit::TrueSize)
+                                  : DefaultPaperFit(document_.Data(), printer);
+  PrintPage(document_.Data(), printer, fit, &view_->Distribution());
 }
 
 void CMainFrame::PrintPreview() {
   QPrinter printer(QPrinter::HighResolution);
   QPrintPreviewDialog preview(&printer, this);
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-          [this](QPrinter* p) { PrintPage(document_.Data(), *p, &view_->Distribution()); });
+  preview.setObjectName("PrintPreview");
+  // Fit to Page: the whole plot on the paper, or the page at its true size.
+  auto* fit = new QAction(tr("Fit to Page"), &preview);
+  fit->setObjectName("FitToPage");
+  fit->setCheckable(true);
+  fit->setChecked(fitToPage_.value_or(DefaultPaperFit(document_.Data(), printer) == PaperFit::FitToPage));
+  fit->setToolTip(tr("Fit to Page: scale the plot to the paper; off, it is printed at its true size"));
+  fit->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+  if (auto* bar = preview.findChild<QToolBar*>()) {
+    bar->addSeparator();
+    bar->addAction(fit);
+    if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(fit)))
+      button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  }
+  auto* pages = preview.findChild<QPrintPreviewWidget*>();
+  connect(fit, &QAction::toggled, &preview, [this, pages](bool on) {
+    fitToPage_ = on;
+    if (pages) pages->updatePreview();
+  });
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this, fit](QPrinter* p) {
+    PrintPage(document_.Data(), *p, fit->isChecked() ? PaperFit::FitToPage : PaperFit::TrueSize,
+              &view_->Distribution());
+  });
   preview.exec();
+}
+
+QString CMainFrame::ExportPage(const QString& path, int dpi) {
+  return RenderPageFile(document_.Data(), path, dpi, &view_->Distribution());
+}
+
+void CMainFrame::ExportPageCommand() {
+  const QFileInfo document(path_);
+  const QString name = (path_.isEmpty() ? tr("Untitled") : document.completeBaseName()) + ".png";
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(
+      this, tr("Export Page"), path_.isEmpty() ? name : document.dir().filePath(name),
+      tr("PNG picture (*.png);;SVG drawing (*.svg);;PDF document (*.pdf)"), &filter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty())
+    path += filter.contains("svg") ? ".svg" : filter.contains("pdf") ? ".pdf" : ".png";
+  if (QFileInfo(path).suffix().compare("png", Qt::CaseInsensitive) == 0) {
+    bool ok = false;
+    const int dpi = QInputDialog::getInt(this, tr("Export Page"), tr("Resolution of the picture, dots per inch:"),
+                                         exportDpi_, 10, 2400, 50, &ok);
+    if (!ok) return;
+    exportDpi_ = dpi;
+  }
+  const QString error = ExportPage(path, exportDpi_);
+  if (!error.isEmpty()) {
+    ShowMessage(tr("The page was not exported: %1").arg(error));
+    return;
+  }
+  statusBar()->showMessage(tr("Exported %1").arg(QDir::toNativeSeparators(path)), 4000);
 }
 
 void CMainFrame::CopyPlot() {

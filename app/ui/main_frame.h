@@ -10,6 +10,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "model/doc_observer.h"
 #include "platform/keyboard_locks.h"
@@ -73,6 +74,9 @@ class CMainFrame : public QMainWindow, public DocObserver {
   // Saves when the user wants to; false when the user cancelled. Embedded
   // plots (Opened, InPlace) belong to their container and never ask.
   bool MaybeSave();
+  // Writes the page to `path` as PNG (at `dpi`), SVG or PDF by its suffix,
+  // drawn as for printing; an empty string, or the reason it failed.
+  QString ExportPage(const QString& path, int dpi);
 
 
   // DocObserver
@@ -112,6 +116,9 @@ class CMainFrame : public QMainWindow, public DocObserver {
   void Open();
   void Print();
   void PrintPreview();
+  // "Export Page...": asks for the file (and a PNG's resolution), then
+  // ExportPage.
+  void ExportPageCommand();
   void CopyPlot();
   void RemoveSelectedObjects();
   void CombineSelected();
@@ -149,6 +156,10 @@ class CMainFrame : public QMainWindow, public DocObserver {
   CFiltersWindow* filters_ = nullptr;
   QProgressBar* progress_ = nullptr;
   int progressPercent_ = -1;
+  // Fit to the paper (print preview's switch); unset, a page that does not
+  // fit the paper is fitted and one that fits keeps its true size.
+  std::optional<bool> fitToPage_;
+  int exportDpi_ = 300;
 };
 
 }  // namespace tracemont

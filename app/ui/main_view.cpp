@@ -115,6 +115,30 @@ QPoint CMainView::ToViewport(Point plot) const {
           static_cast<int>(std::lround(-plot.y * PixelsPerInchY() / 100.0)) - verticalScrollBar()->value()};
 }
 
+QRect CMainView::OnScreen(const Rect& plot) const {
+  const Rect r = plot.Normalized();
+  const QRect pixels = QRect(ToViewport({r.left, r.top}), ToViewport({r.right, r.bottom})).normalized();
+  const QRect visible = pixels.intersected(viewport()->rect());
+  if (visible.isEmpty()) return {};
+  return QRect(viewport()->mapToGlobal(visible.topLeft()), visible.size());
+}
+
+QRect CMainView::PlotAreaOnScreen() const { return OnScreen(PlotRectOf(document_.Data())); }
+
+QRect CMainView::SelectionOnScreen() const {
+  std::optional<Rect> box;
+  for (const auto& series : document_.Series()) {
+    if (!series->visible) continue;
+    const std::vector<Point>& outline = series->Outline();
+    for (const std::uint32_t index : series->Selection()) {
+      if (index >= outline.size()) continue;
+      const Rect marker = series->MarkerBox(outline[index]).Normalized();
+      box = box ? box->United(marker) : marker;
+    }
+  }
+  return box ? OnScreen(*box) : QRect();
+}
+
 Rect CMainView::VisiblePlotArea() const {
   const Point topLeft = ToPlot({0, 0});
   const Point bottomRight = ToPlot({viewport()->width() + 1, viewport()->height() + 1});
@@ -414,6 +438,8 @@ void CMainView::dropEvent(QDropEvent* event) {
 }
 
 void CMainView::RepaintAll() { viewport()->update(); }
+
+void CMainView::SelectedAreasCounted(int /*count*/) { viewport()->update(); }
 
 void CMainView::RepaintRegion(const Rect& region) {
   const Rect r = region.Normalized();

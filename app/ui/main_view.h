@@ -15,6 +15,7 @@
 #include "base/geometry.h"
 #include "model/doc_observer.h"
 #include "stats/histo.h"
+#include "widgets/plot_locator.h"
 
 namespace tracemont {
 
@@ -22,7 +23,7 @@ class CMainDoc;
 class CInfoPanels;
 class CCommentaryPanel;
 
-class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasHost {
+class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasHost, public PlotLocator {
   Q_OBJECT
 
  public:
@@ -43,8 +44,13 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   // Plot position of a viewport pixel, and back.
   Point ToPlot(QPoint viewportPixel) const;
   QPoint ToViewport(Point plot) const;
+  // PlotLocator: where the plot area and the selected points are on the screen.
+  QRect PlotAreaOnScreen() const override;
+  QRect SelectionOnScreen() const override;
   // The page area visible in the viewport, plot units.
   Rect VisiblePlotArea() const;
+  // The visible part of a rectangle of plot units, screen coordinates.
+  QRect OnScreen(const Rect& plot) const;
   int PixelsPerInchX() const;
   int PixelsPerInchY() const;
 
@@ -99,6 +105,9 @@ class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasH
   void RepaintAll() override;
   void RepaintRegion(const Rect& region) override;
   void PageResized() override;
+  // Selecting or unselecting areas selects points anywhere on the page: their
+  // marks are repainted.
+  void SelectedAreasCounted(int count) override;
 
  signals:
   // The pointer moved over the page: position in plot units.

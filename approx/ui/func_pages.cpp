@@ -34,6 +34,7 @@
 #include "base/text.h"
 #include "formula/ui/formula_insert.h"
 #include "model/main_doc.h"
+#include "widgets/plot_locator.h"
 #include "widgets/colour_button.h"
 #include "widgets/help_system.h"
 #include "widgets/number_field.h"
@@ -266,6 +267,16 @@ CFuncPage::CFuncPage(CFuncPages& sheet, int dialogId, const QString& title)
 void CFuncPage::SetPicture(int pictureId) {
   picture_->setPixmap(MethodPicture(pictureId));
   picture_->setProperty("pictureId", pictureId);
+}
+
+int CFuncPage::WidthWithAllParts() {
+  std::vector<QWidget*> hidden;
+  for (QWidget* part : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    if (part->isHidden() && part->testAttribute(Qt::WA_WState_ExplicitShowHide)) hidden.push_back(part);
+  for (QWidget* part : hidden) part->setVisible(true);
+  const int width = sizeHint().width();
+  for (QWidget* part : hidden) part->setVisible(false);
+  return width;
 }
 
 CApproxDriver& CFuncPage::Driver() { return sheet_.Driver(); }
@@ -764,7 +775,18 @@ CFuncPages::CFuncPages(CApproxDriver& driver, WizardHelp help, QWidget* parent)
       if (HelpSystem* system = HelpSystem::Current()) system->ShowTopic(topic);
     };
   button(QWizard::HelpButton)->setEnabled(static_cast<bool>(help_));
+  KeepOneWidth();
   resize(640, 560);
+}
+
+void CFuncPages::KeepOneWidth() {
+  // Every page is as wide as the widest with all its optional parts shown
+  // (step 3 shows one group of controls per kind of function): the wizard
+  // never widens on its way and its buttons stay where they are.
+  int widest = 0;
+  for (const int id : pageIds())
+    if (auto* p = dynamic_cast<CFuncPage*>(page(id))) widest = std::max(widest, p->WidthWithAllParts());
+  for (const int id : pageIds()) page(id)->setMinimumWidth(widest);
 }
 
 void CFuncPages::ShowHelp() {
@@ -795,6 +817,9 @@ std::optional<FuncParams> RunApproximationWizard(CMainDoc& document,
   };
   driver.putClipboard = PutClipboard;
   CFuncPages sheet(driver, help, parent);
+  // Its preview is drawn on the plot at once: the wizard opens beside the
+  // selected points and as little over the plot as the screen allows.
+  MoveBesidePlot(sheet);
   if (sheet.exec() != QDialog::Accepted) return std::nullopt;
   return driver.Finish();
 }

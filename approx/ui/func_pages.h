@@ -79,6 +79,8 @@ class CFuncPage : public QWizardPage {
   int DialogId() const { return dialogId_; }
   // The page's picture.
   void SetPicture(int pictureId);
+  // The width the page asks for with every part it may show shown.
+  int WidthWithAllParts();
 
  protected:
   CApproxDriver& Driver();
@@ -217,6 +219,7 @@ class CFuncPages final : public QWizard {
 
  private:
   void ShowHelp();
+  void KeepOneWidth();
   CApproxDriver& driver_;
   WizardHelp help_;
   CFuncPagePara* para_;

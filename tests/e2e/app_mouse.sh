@@ -21,7 +21,8 @@ done
 # One session of the program on $1 with the gesture $2, then Ctrl+S.
 # Positions are window pixels of the default 1100 x 780 window showing the
 # example: (450, 330) lies inside its large rectangle area only; the tool
-# buttons stand in a column at x = 1049.
+# buttons stand in rows of three, "Points on Lines" second in the first row
+# at (1048, 87).
 cat > "$out/session.sh" <<'INNER'
 doc="$2"; gesture="$3"
 "$1/tracemont" "$doc" >"$doc.log" 2>&1 &
@@ -38,7 +39,7 @@ drag() {  # x0 y0 dx dy: press, four moves, release
 case "$gesture" in
   drag) drag 450 330 20 16 ;;
   drag-undo) drag 450 330 20 16; sleep 0.3; xdotool key ctrl+z ;;
-  draw) xdotool mousemove $((X + 1049)) $((Y + 149)) click 1; sleep 0.3; drag 700 235 120 0 ;;
+  draw) xdotool mousemove $((X + 1048)) $((Y + 87)) click 1; sleep 0.3; drag 700 235 120 0 ;;
 esac
 sleep 0.5
 before=$(stat -c %Y.%s "$doc")

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -31,7 +32,9 @@
 #include "model/main_doc.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
+#include "app/ui/main_view.h"
 #include "widgets/number_field.h"
+#include "widgets/plot_locator.h"
 
 using namespace tracemont;
 
@@ -123,6 +126,11 @@ class FuncPagesTest : public QObject {
   void copyAndFormulaButtonsFollowTheLastRecalc();
   void picturesHaveTheirSize();
   void functionCommandsNeedASelectedArea();
+  void theWizardKeepsItsWidthAndButtonsFromStepToStep_data();
+  void theWizardKeepsItsWidthAndButtonsFromStepToStep();
+  void placeBesideKeepsClearOfThePlot_data();
+  void placeBesideKeepsClearOfThePlot();
+  void theWizardOpensBesideTheSelectedPoints();
 };
 
 void FuncPagesTest::pagesShowTitlesAndDirectionTexts() {
@@ -485,6 +493,89 @@ void FuncPagesTest::functionCommandsNeedASelectedArea() {
   frame.Action(32875)->trigger();
   QCOMPARE(message, QString("There are no points in areas selected"));
   QCOMPARE(doc.Functions().size(), std::size_t(1));
+}
+
+
+void FuncPagesTest::theWizardKeepsItsWidthAndButtonsFromStepToStep_data() {
+  QTest::addColumn<QString>("kind");
+  for (const char* kind : {"Regression line", "Neural network", "Non-linear", "User defined function", "Sections"})
+    QTest::newRow(kind) << kind;
+}
+
+void FuncPagesTest::theWizardKeepsItsWidthAndButtonsFromStepToStep() {
+  QFETCH(QString, kind);
+  Session s("width_" + kind);
+  const int width = s.wizard.width();
+  const auto buttonAt = [&] { return s.wizard.button(QWizard::CancelButton)->mapTo(&s.wizard, QPoint(0, 0)).x(); };
+  const int cancel = buttonAt();
+  s.Next();
+  QCOMPARE(s.wizard.width(), width);
+  s.Click(kind);
+  for (int step = 3; step <= 5; ++step) {
+    s.Next();
+    QApplication::processEvents();
+    QCOMPARE(s.wizard.currentId(), step - 1);
+    QCOMPARE(s.wizard.width(), width);
+    QCOMPARE(buttonAt(), cancel);
+  }
+}
+
+void FuncPagesTest::placeBesideKeepsClearOfThePlot_data() {
+  // A 1280 x 900 screen; the dialog is 400 x 300 (and its frame).
+  QTest::addColumn<QRect>("keep");
+  QTest::addColumn<QRect>("rather");
+  QTest::addColumn<QRect>("expected");  // where the dialog (with frame) may lie
+  QTest::newRow("room right of the plot") << QRect(300, 300, 50, 50) << QRect(100, 100, 600, 500)
+                                          << QRect(708, 0, 572, 900);
+  QTest::newRow("room left of the plot") << QRect(900, 300, 50, 50) << QRect(500, 100, 700, 500)
+                                         << QRect(0, 0, 492, 900);
+  QTest::newRow("room below only") << QRect(300, 300, 50, 50) << QRect(0, 0, 1280, 500)
+                                   << QRect(0, 508, 1280, 392);
+  QTest::newRow("the plot fills the screen: the selection stays clear")
+      << QRect(100, 100, 200, 150) << QRect(0, 0, 1280, 900) << QRect(308, 0, 972, 900);
+  QTest::newRow("no plot, nothing selected: inside the screen") << QRect() << QRect() << QRect(0, 0, 1280, 900);
+}
+
+void FuncPagesTest::placeBesideKeepsClearOfThePlot() {
+  QFETCH(QRect, keep);
+  QFETCH(QRect, rather);
+  QFETCH(QRect, expected);
+  const QRect screen(0, 0, 1280, 900);
+  const QPoint at = PlaceBeside(QSize(400, 300), screen, keep, rather);
+  const QRect placed(at, QSize(400 + 8, 300 + 32));
+  QVERIFY2(expected.contains(placed), qPrintable(QString("at %1, %2").arg(at.x()).arg(at.y())));
+  QVERIFY(!placed.intersects(keep));
+}
+
+void FuncPagesTest::theWizardOpensBesideTheSelectedPoints() {
+  QTemporaryDir dir;
+  AppSettings settings(dir.filePath("settings.ini"));
+  CMainDoc doc;
+  doc.NewSeriesFromValues(Line(), SeriesStyle{}, 2, std::nullopt);
+  CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath());
+  frame.show();
+  CPlotClip* area = doc.NewArea(32853, 32781);
+  const std::vector<DotValue> corners{{-1, -1}, {-1, 6}, {3, 6}, {3, -1}};
+  for (std::size_t i = 0; i < corners.size(); ++i) area->AddValue(corners[i], i + 1 == corners.size());
+  doc.ToggleAreaSelection(*area);
+  doc.RecountSelectedAreas();
+  QRect placed;
+  QRect selection;
+  QTimer::singleShot(0, [&] {
+    QWidget* wizard = QApplication::activeModalWidget();
+    if (!wizard) return;
+    placed = QRect(wizard->pos(), wizard->size());
+    selection = frame.View()->SelectionOnScreen();
+    wizard->close();
+  });
+  frame.Action(32875)->trigger();
+  QVERIFY(!selection.isEmpty());
+  QVERIFY(frame.View()->PlotAreaOnScreen().intersects(selection));
+  // Where PlaceBeside puts it (the cases above), not centred over the frame.
+  const QRect screen = frame.screen()->availableGeometry();
+  QCOMPARE(placed.topLeft(), PlaceBeside(placed.size(), screen, selection.adjusted(-8, -8, 8, 8),
+                                         frame.View()->PlotAreaOnScreen()));
+  QVERIFY(placed.center() != frame.geometry().center());
 }
 
 QTEST_MAIN(FuncPagesTest)

@@ -2,6 +2,9 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSlider>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -18,6 +21,7 @@
 #include "app/ui/plot_bar.h"
 #include "model/main_doc.h"
 #include "platform/app_settings.h"
+#include "platform/page_output.h"
 #include "platform/picture_loader.h"
 #include "widgets/help_system.h"
 
@@ -180,6 +184,111 @@ class MainFrameTest : public QObject {
       if (a->menu() && a->text().contains("Marker")) shapes = a->menu();
     QVERIFY(shapes);
     QCOMPARE(checkedIn(shapes), QStringList{f.frame.Action(32845)->text()});
+  }
+
+  void theEditorBarFitsTheDefaultWindowInRowsOfThree() {
+    CMainDoc doc;
+    QTemporaryDir dir;
+    AppSettings settings(dir.filePath("settings.ini"));
+    CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath());
+    frame.show();  // its own default size
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    CPlotBar* bar = frame.PlotBar();
+    // Nothing hides behind the bar's extension button.
+    for (auto* button : bar->findChildren<QToolButton*>())
+      if (button->objectName() == "qt_toolbar_ext_button") QVERIFY(!button->isVisible());
+    const QRect inside = bar->rect();
+    const auto shown = [&](QWidget* w) {
+      return w->isVisible() && inside.contains(QRect(w->mapTo(bar, QPoint(0, 0)), w->size()));
+    };
+    QVERIFY(shown(bar->findChild<QSlider*>()));
+    QMap<int, int> perRow;  // top edge -> buttons
+    for (const int id : {32837, 32778, 32779, 32781, 32780, 32784, 32783, 32814, 32836, 32813, 32850, 32851,
+                         32852, 32853, 32854, 32855, 32843, 32844, 32845}) {
+      QToolButton* button = nullptr;
+      for (auto* b : bar->findChildren<QToolButton*>())
+        if (b->defaultAction() == frame.Action(id)) button = b;
+      QVERIFY2(button && shown(button), qPrintable(QString::number(id)));
+      ++perRow[button->mapTo(bar, QPoint(0, 0)).y()];
+    }
+    for (const int count : perRow) QVERIFY(count <= 3);
+    QCOMPARE(perRow.size(), 7);  // 3 rows of tools, the magnifier, 2 of colours, 1 of markers
+  }
+
+  void printPreviewOffersFitToPageAndFitsTheExampleOnDefaultPaper() {
+    Frame f;
+    QVERIFY(f.frame.OpenFile(TM_SOURCE_DIR "/examples/demo.tmr"));
+    bool fitted = false;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* preview = QApplication::activeModalWidget();
+      if (!preview) return;
+      auto* fit = preview->findChild<QAction*>("FitToPage");
+      seen = fit != nullptr;
+      if (fit) fitted = fit->isChecked();
+      preview->close();
+    });
+    f.frame.Action(57609)->trigger();
+    QVERIFY(seen);
+    QVERIFY(fitted);  // 220 mm wide: wider than A4 and Letter paper
+  }
+
+  void fitToPageKeepsTheWholePlotOnThePaper() {
+    CMainDoc doc;
+    doc.Data().pageWidth = 2200;  // 0.1 mm
+    doc.Data().pageHeight = 1500;
+    const int dpi = 50;
+    const QSize paper(static_cast<int>(190 / 25.4 * dpi), static_cast<int>(270 / 25.4 * dpi));
+    // The rightmost column that is not white.
+    const auto rightEdge = [](const QImage& image) {
+      for (int x = image.width() - 1; x >= 0; --x)
+        for (int y = 0; y < image.height(); ++y)
+          if (image.pixel(x, y) != qRgb(255, 255, 255)) return x;
+      return -1;
+    };
+    QImage whole(PagePixels(doc.Data(), dpi), QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    PaintPageInArea(doc.Data(), whole, whole.size(), dpi, PaperFit::TrueSize);
+    const int drawn = rightEdge(whole);
+    QVERIFY(drawn > paper.width());
+    for (const PaperFit fit : {PaperFit::TrueSize, PaperFit::FitToPage}) {
+      QImage sheet(paper, QImage::Format_RGB32);
+      sheet.fill(Qt::white);
+      PaintPageInArea(doc.Data(), sheet, paper, dpi, fit);
+      const int edge = rightEdge(sheet);
+      if (fit == PaperFit::TrueSize) {
+        QCOMPARE(edge, paper.width() - 1);  // cut off at the paper's edge
+      } else {
+        const double scale = static_cast<double>(paper.width()) / whole.width();
+        QVERIFY2(std::abs(edge - drawn * scale) <= 2, qPrintable(QString::number(edge)));
+      }
+    }
+  }
+
+  void exportPageWritesPngSvgAndPdfAndSaysWhyNot() {
+    Frame f;
+    QVERIFY(f.frame.Action(32960));
+    bool inFileMenu = false;
+    for (QAction* entry : f.frame.menuBar()->actions())
+      if (entry->menu() && entry->text() == "&File") inFileMenu = entry->menu()->actions().contains(f.frame.Action(32960));
+    QVERIFY(inFileMenu);
+    QTemporaryDir dir;
+    QCOMPARE(f.frame.ExportPage(dir.filePath("page.png"), 100), QString());
+    const QImage png(dir.filePath("page.png"));
+    QCOMPARE(png.size(), PagePixels(f.doc.Data(), 100));
+    for (const char* name : {"page.svg", "page.pdf"}) {
+      QCOMPARE(f.frame.ExportPage(dir.filePath(name), 300), QString());
+      QFile file(dir.filePath(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QVERIFY(file.read(5) == (QString(name).endsWith("pdf") ? "%PDF-" : "<?xml"));
+    }
+    // A failed export names the reason and leaves no half file; an earlier
+    // file stays as it was.
+    QVERIFY(f.frame.ExportPage(dir.filePath("page.txt"), 300).contains("unknown picture type"));
+    QVERIFY(f.frame.ExportPage(dir.filePath("missing/page.png"), 300).contains("cannot write"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("missing/page.png")));
+    QVERIFY(f.frame.ExportPage(dir.filePath("page.png"), 5).contains("resolution"));
+    QCOMPARE(QImage(dir.filePath("page.png")).size(), PagePixels(f.doc.Data(), 100));
   }
 
   void fitSizeIsOneUndoStep() {

@@ -46,7 +46,7 @@ int PrintRun(CMainDoc& document, const QString& file, const QString& target) {
   } else if (QPrinterInfo::defaultPrinter().isNull()) {
     return Fail(QStringLiteral("no default printer; use --print-to PRINTER or FILE.pdf"));
   }
-  PrintPage(document.Data(), printer);
+  PrintPage(document.Data(), printer, DefaultPaperFit(document.Data(), printer));
   return 0;
 }
 

@@ -189,8 +189,12 @@ TEST_F(Document, OverlappingSelectedAreasSelectTwiceButRemoveOnce) {
   doc.ToggleAreaSelection(*wide);
   EXPECT_EQ(doc.SelectedAreaCount(), 2);
 
+  Recorder seen;
+  doc.AddObserver(seen);
   doc.SelectPointsInSelectedAreas(0);
   EXPECT_EQ(s->Selection(), (std::vector<std::uint32_t>{0, 0, 1}));
+  EXPECT_EQ(seen.repaintAll, 1);  // the views mark the selected points
+  doc.RemoveObserver(seen);
 
   EXPECT_EQ(doc.RemovePointsInSelectedAreas([](std::string_view) { return false; }), 0);
   EXPECT_EQ(s->PointCount(), 3);

@@ -464,6 +464,34 @@ TEST(Drawing, LargeSeriesPaintEachPositionOnce) {
   EXPECT_EQ(surface.Count(Kind::Ellipse), 50u * 20u);  // 1000 distinct places
 }
 
+// Selected points are filled with the line colour and framed, on screen
+// only; an index left over past the end draws nothing.
+TEST(Drawing, SelectedPointsAreMarkedWhenTheContextAsks) {
+  CPlotDot s = Series();
+  s.spacingCheck = 0;
+  for (int x : {10, 50, 90, 5000}) s.AddValue(DotValue(x, 10, 0));
+  s.FinishEdit();
+  s.SelectPoint(1);
+  s.SelectPoint(3);  // off the page
+  s.SelectPoint(7);  // no such point
+  DrawContext context;
+  context.page = {0, 1000, 1000, 0};
+  RecordingSurface surface;
+  s.Draw(surface, context);
+  EXPECT_EQ(surface.Count(Kind::Ellipse), 3u);
+  EXPECT_EQ(surface.Count(Kind::Polyline), 0u);
+
+  context.selection = true;
+  surface.Clear();
+  s.Draw(surface, context);
+  ASSERT_EQ(surface.Count(Kind::Ellipse), 4u);
+  ASSERT_EQ(surface.Count(Kind::Polyline), 1u);
+  const RecordedOp& mark = surface.Ops()[3];
+  EXPECT_EQ(mark.rect, s.MarkerBox(s.Outline()[1]));
+  EXPECT_EQ(mark.brush, (Brush{BrushStyle::Solid, s.LineColour()}));
+  EXPECT_EQ(surface.Ops()[4].points.front(), (Point{s.MarkerBox(s.Outline()[1]).left, s.MarkerBox(s.Outline()[1]).top}));
+}
+
 TEST(Drawing, AreasFillOrThickenOutlineAddMarksAndTheSelectionFrame) {
   CPlotClip a = Area({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
   RecordingSurface surface;

@@ -73,6 +73,20 @@ TEST(PagePainter, PaintsAreasBeforeSeriesAndTheCurrentSeriesLast) {
   EXPECT_EQ(MarkerFills(surface), (std::vector<Colour>{page.second->FillColour(), page.first->FillColour()}));
 }
 
+TEST(PagePainter, SelectedPointsAreMarkedOnScreenOnly) {
+  Page page;
+  page.second->SelectPoint(0);
+  RecordingSurface surface;
+  PagePaintOptions options;
+  PaintPage(page.doc, surface, options);
+  EXPECT_EQ(MarkerFills(surface), (std::vector<Colour>{page.first->FillColour(), page.second->FillColour(),
+                                                       page.second->LineColour()}));
+  surface.Clear();
+  options.forPrinter = true;
+  PaintPage(page.doc, surface, options);
+  EXPECT_EQ(MarkerFills(surface), (std::vector<Colour>{page.first->FillColour(), page.second->FillColour()}));
+}
+
 TEST(PagePainter, PointsAndAreaOutlinesStayInsideThePlotArea) {
   // After a zoom a point may lie in an axis band or the title block; it is
   // not drawn there, and an area is clamped to the plot area.
@@ -97,8 +111,11 @@ TEST(PagePainter, PointsAndAreaOutlinesStayInsideThePlotArea) {
       ++markers;
       EXPECT_TRUE(plot.Contains({(op.rect.left + op.rect.right) / 2, (op.rect.top + op.rect.bottom) / 2}));
     }
-    if (op.kind == Kind::Polygon && op.brush.colour == page.area->FillColour())
-      for (const Point& p : op.points) EXPECT_TRUE(plot.Normalized().Inflated(1, 1).Contains(p)) << p.x << "," << p.y;
+    if (op.kind == Kind::Polygon && op.brush.colour == page.area->FillColour()) {
+      for (const Point& p : op.points) {
+        EXPECT_TRUE(plot.Normalized().Inflated(1, 1).Contains(p)) << p.x << "," << p.y;
+      }
+    }
   }
   EXPECT_EQ(markers, 1);
 }
