@@ -292,7 +292,6 @@ void CMainFrame::CreateContainerFileMenu() {
       {cmd::kFilePrint, "&Print...\tCtrl+P", nullptr},
       {cmd::kPrintPreview, "Preview...", nullptr},
       {cmd::kPageSetup, "Print Setup...", nullptr},
-      {cmd::kExportPage, "&Export Page...", nullptr},
       {0, nullptr, nullptr},
       {cmd::kAppExit, "&Exit\tCtrl+X", nullptr},
   };

@@ -55,6 +55,15 @@ std::vector<DotValue> Circle() {
   return points;
 }
 
+// A selected area of these corners in the document.
+CPlotClip* SelectArea(CMainDoc& doc, const std::vector<DotValue>& corners) {
+  CPlotClip* area = doc.NewArea(32853, 32781);
+  for (std::size_t i = 0; i < corners.size(); ++i) area->AddValue(corners[i], i + 1 == corners.size());
+  doc.ToggleAreaSelection(*area);
+  doc.RecountSelectedAreas();
+  return area;
+}
+
 // One wizard on a fresh document, with messages and clipboard recorded.
 struct Session {
   CMainDoc doc;
@@ -454,11 +463,7 @@ void FuncPagesTest::functionCommandsNeedASelectedArea() {
   QCOMPARE(menusWithFit, QStringList{"&Points"});
   QVERIFY(menusWithColouredFit.isEmpty());
 
-  CPlotClip* area = doc.NewArea(32853, 32781);
-  const std::vector<DotValue> corners{{-1, -1}, {-1, 30}, {12, 30}, {12, -1}};
-  for (std::size_t i = 0; i < corners.size(); ++i) area->AddValue(corners[i], i + 1 == corners.size());
-  doc.ToggleAreaSelection(*area);
-  doc.RecountSelectedAreas();
+  CPlotClip* area = SelectArea(doc, {{-1, -1}, {-1, 30}, {12, 30}, {12, -1}});
   QVERIFY(frame.Action(32875)->isEnabled());
 
   bool walked = false;
@@ -478,11 +483,7 @@ void FuncPagesTest::functionCommandsNeedASelectedArea() {
 
   // A selected area without points: the message, no wizard.
   doc.ToggleAreaSelection(*area);
-  CPlotClip* empty = doc.NewArea(32853, 32781);
-  const std::vector<DotValue> far{{100, 100}, {100, 200}, {200, 200}, {200, 100}};
-  for (std::size_t i = 0; i < far.size(); ++i) empty->AddValue(far[i], i + 1 == far.size());
-  doc.ToggleAreaSelection(*empty);
-  doc.RecountSelectedAreas();
+  SelectArea(doc, {{100, 100}, {100, 200}, {200, 200}, {200, 100}});
   QString message;
   QTimer::singleShot(0, [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -554,11 +555,7 @@ void FuncPagesTest::theWizardOpensBesideTheSelectedPoints() {
   doc.NewSeriesFromValues(Line(), SeriesStyle{}, 2, std::nullopt);
   CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath());
   frame.show();
-  CPlotClip* area = doc.NewArea(32853, 32781);
-  const std::vector<DotValue> corners{{-1, -1}, {-1, 6}, {3, 6}, {3, -1}};
-  for (std::size_t i = 0; i < corners.size(); ++i) area->AddValue(corners[i], i + 1 == corners.size());
-  doc.ToggleAreaSelection(*area);
-  doc.RecountSelectedAreas();
+  SelectArea(doc, {{-1, -1}, {-1, 6}, {3, 6}, {3, -1}});
   QRect placed;
   QRect selection;
   QTimer::singleShot(0, [&] {
