@@ -1,7 +1,6 @@
 #include "app/ui/plot_bar.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
 #include <QWidget>
