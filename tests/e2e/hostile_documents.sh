@@ -46,7 +46,7 @@ kill -0 $app 2>/dev/null && { kill $app; exit 124; }
 wait $app
 INNER
 for doc in ticks bessel page picture bomb; do
-  timeout 90 xvfb-run -a -s "-screen 0 1280x900x24" bash "$out/session.sh" "$bin" "$out/$doc.tmr" "$out/$doc-window.png"
+  timeout 90 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" bash "$out/session.sh" "$bin" "$out/$doc.tmr" "$out/$doc-window.png"
   status=$?
   if [ "$doc" = bomb ]; then
     check "the window refuses the bomb and ends" 1 "$status"

@@ -40,7 +40,9 @@ TEST(BesselHighOrder, AgreesWithTheLibraryWhereBothCanBeComputed) {
       const double x = n * 3.0 * i / 600 + 0.37;
       ASSERT_NEAR(BesselJn(n, x), ::jn(n, x), 5e-9 * largest) << n << " " << x;
       const double y = ::yn(n, x);
-      if (std::isfinite(y)) ASSERT_NEAR(BesselYn(n, x), y, 5e-9 * std::max(largest, std::fabs(y))) << n << " " << x;
+      if (std::isfinite(y)) {
+        ASSERT_NEAR(BesselYn(n, x), y, 5e-9 * std::max(largest, std::fabs(y))) << n << " " << x;
+      }
     }
   }
 }

@@ -35,3 +35,8 @@ finish() {  # finish NAME: exit 1 after any failure, else say all passed
   [ "$failures" -eq 0 ] || exit 1
   echo "$1: all checks passed"
 }
+
+display_start() {  # a display number for xvfb-run -n: tests started at once (ctest -j)
+  # would otherwise all take the first free number, and one program then finds no display
+  echo $((100 + RANDOM % 30000))
+}
