@@ -45,9 +45,18 @@ done
 kill -0 $app 2>/dev/null && { kill $app; exit 124; }
 wait $app
 INNER
+# Every run on one X server: each start of a server is a chance for a
+# program to find none while other tests start theirs.
+cat > "$out/sessions.sh" <<'INNER'
 for doc in ticks bessel page picture bomb; do
-  timeout 90 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" bash "$out/session.sh" "$bin" "$out/$doc.tmr" "$out/$doc-window.png"
-  status=$?
+  bash "$1/session.sh" "$2" "$1/$doc.tmr" "$1/$doc-window.png"
+  echo "$doc $?"
+done
+INNER
+timeout 300 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" bash "$out/sessions.sh" "$out" "$bin" \
+  > "$out/statuses.txt" || fail "the X server for the window runs did not start"
+for doc in ticks bessel page picture bomb; do
+  status=$(awk -v doc="$doc" '$1 == doc { print $2 }' "$out/statuses.txt")
   if [ "$doc" = bomb ]; then
     check "the window refuses the bomb and ends" 1 "$status"
   else
