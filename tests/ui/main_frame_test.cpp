@@ -1,6 +1,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSlider>
@@ -289,6 +292,42 @@ class MainFrameTest : public QObject {
     QVERIFY(!QFileInfo::exists(dir.filePath("missing/page.png")));
     QVERIFY(f.frame.ExportPage(dir.filePath("page.png"), 5).contains("resolution"));
     QCOMPARE(QImage(dir.filePath("page.png")).size(), PagePixels(f.doc.Data(), 100));
+  }
+
+  void exportPageAsksForTheFileAndAPngsResolution() {
+    Frame f;
+    QTemporaryDir dir;
+    // Answers each dialog as it comes up: the file dialog with `name` under
+    // `filter`, the resolution prompt with `dpi`.
+    const auto answer = [&](const QString& name, const QString& filter, int dpi) {
+      auto* poll = new QTimer(&f.frame);
+      poll->setInterval(10);
+      QObject::connect(poll, &QTimer::timeout, poll, [=, &dir] {
+        QWidget* modal = QApplication::activeModalWidget();
+        const auto done = [poll] {
+          poll->stop();
+          poll->deleteLater();
+        };
+        if (auto* files = qobject_cast<QFileDialog*>(modal); files && files->isVisible()) {
+          files->selectNameFilter(filter);
+          // Typed, as a user does (selectFile waits for the folder to be read).
+          if (auto* typed = files->findChild<QLineEdit*>("fileNameEdit")) typed->setText(dir.filePath(name));
+          static_cast<QDialog*>(files)->accept();  // public in QDialog
+          if (dpi == 0) done();
+        } else if (auto* input = qobject_cast<QInputDialog*>(modal); input && input->isVisible()) {
+          input->setIntValue(dpi);
+          input->accept();
+          done();
+        }
+      });
+      poll->start();
+    };
+    answer("drawing", "SVG drawing (*.svg)", 0);
+    f.frame.Action(32960)->trigger();  // no suffix: the filter's; no resolution asked for
+    QVERIFY2(QFileInfo(dir.filePath("drawing.svg")).size() > 0, qPrintable(QDir(dir.path()).entryList().join(" ")));
+    answer("picture.png", "PNG picture (*.png)", 50);
+    f.frame.Action(32960)->trigger();
+    QCOMPARE(QImage(dir.filePath("picture.png")).size(), PagePixels(f.doc.Data(), 50));
   }
 
   void fitSizeIsOneUndoStep() {
