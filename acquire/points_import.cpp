@@ -1,5 +1,7 @@
 #include "acquire/points_import.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <system_error>
 #include <thread>
-
-#include <unistd.h>
 
 #include "base/byte_stream.h"
 #include "base/memory_advice.h"
@@ -212,7 +212,8 @@ class TextChunkReader {
   void StartOfFile() {
     first_ = false;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(data_[i]); };
-    if (size_ >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+    if (size_ >= 2 &&
+        ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
       error_ = kMsgUtf16Text;
     } else if (size_ >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
       consumed_ = 3;
@@ -230,8 +231,8 @@ class TextChunkReader {
     std::size_t at = 0;
     while (at < run.size()) {
       const void* feed = std::memchr(run.data() + at, '\n', run.size() - at);
-      const std::size_t end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - run.data())
-                                   : run.size();
+      const std::size_t end =
+          feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - run.data()) : run.size();
       if (static_cast<long long>(end - at) > kMaxImportLineLength)
         return Fail(StrFormat(kMsgLineTooLongFormat, lines_ + 1, kMaxImportLineLength));
       ++lines_;
@@ -346,7 +347,8 @@ namespace {
 // The points of every line of `text`, appended to `points`. Lines are
 // independent: a long text is read in two halves at once, split at a line
 // end, and the second half's points follow the first's.
-void AppendPointsOfText(std::string_view text, const ColumnChoice& choice, std::vector<DotValue>& points) {
+void AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
+                        std::vector<DotValue>& points) {
   constexpr std::size_t kParallelFrom = 4 << 20;
   const std::size_t middle = text.size() >= kParallelFrom ? text.find('\n', text.size() / 2) : std::string_view::npos;
   if (middle == std::string_view::npos || std::thread::hardware_concurrency() < 2) {
@@ -408,11 +410,13 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
     // piece had: growth would copy every point several times.
     if (first && !points.empty() && bytes < reader.FileSize()) {
       const double perByte = static_cast<double>(points.size()) / static_cast<double>(bytes);
-      points.reserve(static_cast<std::size_t>(perByte * static_cast<double>(reader.FileSize()) * 1.05) + 16);
+      points.reserve(
+          static_cast<std::size_t>(perByte * static_cast<double>(reader.FileSize()) * 1.05) + 16);
       PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
     }
     if (progress && bytes > 0 &&
-        !progress(reader.Lines(), std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytes)))
+        !progress(reader.Lines(),
+                  std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytes)))
       return {};
   }
   if (!reader.Error().empty()) {

@@ -80,9 +80,15 @@ constexpr StringEntry kStrings[] = {
     {str::kCopyAllSelected, "Copy all selected points"},
     {str::kRemoveSelectedColour, "Remove selected %s points"},
     {str::kRemoveAllSelected, "Remove all selected points"},
-    {str::kNetworkPoor, "The number of iterations had appeared poor\nfor neural network training.\n\nChange the step or the number of neurons\nand repeat the calculation."},
-    {str::kPluginAbsent, "User defined function is absent.\n\nChange the plug-in DLL in subdirectory [Appr]\nand repeat the calculation."},
-    {str::kNonLinearPoor, "The iterations did not converge\nfor the non-linear function.\n\nChange the start values, the step or the number of iterations\nand repeat the calculation."},
+    {str::kNetworkPoor,
+     "The number of iterations had appeared poor\nfor neural network training.\n\nChange the step "
+     "or the number of neurons\nand repeat the calculation."},
+    {str::kPluginAbsent,
+     "User defined function is absent.\n\nChange the plug-in DLL in subdirectory [Appr]\nand "
+     "repeat the calculation."},
+    {str::kNonLinearPoor,
+     "The iterations did not converge\nfor the non-linear function.\n\nChange the start values, "
+     "the step or the number of iterations\nand repeat the calculation."},
     {str::kColourBlack, "Black"},
     {str::kColourBlue, "Blue"},
     {str::kColourGreen, "Green"},

@@ -109,7 +109,8 @@ void BesselRun(benchmark::State& state, const std::string& name, F f) {
     benchmark::DoNotOptimize(sum);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  NsPerBesselCall()[name] = seconds * 1e9 / (static_cast<double>(state.iterations()) * kBesselPoints);
+  NsPerBesselCall()[name] =
+      seconds * 1e9 / (static_cast<double>(state.iterations()) * kBesselPoints);
 }
 
 void BM_BesselJnLibrary(benchmark::State& state) {

@@ -303,7 +303,8 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
     // The range of the points read (or the range filter), through the
     // fields' "%4.4g" texts, before the multipliers, as the wizard takes it.
     const ValueRange r = filter ? *filter : readRange;
-    settings.axes = {FieldValue(r.xMin), FieldValue(r.xMax), FieldValue(r.yMin), FieldValue(r.yMax)};
+    settings.axes = {FieldValue(r.xMin), FieldValue(r.xMax), FieldValue(r.yMin),
+                     FieldValue(r.yMax)};
   } else {
     settings.axes = {FieldValue(data.axisX.scale.b),
                      FieldValue(data.axisX.scale.ToValue(data.axisX.Length())),

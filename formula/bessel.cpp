@@ -9,8 +9,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSqrt3 = 1.73205080756887729353;
-constexpr double kAiryAi0 = 0.355028053887817239260;        // Ai(0)
-constexpr double kAiryAiPrime0 = 0.258819403792806798405;   // -Ai'(0)
+constexpr double kAiryAi0 = 0.355028053887817239260;       // Ai(0)
+constexpr double kAiryAiPrime0 = 0.258819403792806798405;  // -Ai'(0)
 
 // Orders up to this go to the C library; above, the expansion is accurate
 // to a few parts in a billion and far cheaper.
@@ -51,7 +51,8 @@ AiryValues AirySeries(double t) {
   const double fPrime = t == 0.0 ? 0.0 : fSum3k / t;
   g *= t;
   return {kAiryAi0 * f - kAiryAiPrime0 * g, kAiryAi0 * fPrime - kAiryAiPrime0 * gPrime,
-          kSqrt3 * (kAiryAi0 * f + kAiryAiPrime0 * g), kSqrt3 * (kAiryAi0 * fPrime + kAiryAiPrime0 * gPrime)};
+          kSqrt3 * (kAiryAi0 * f + kAiryAiPrime0 * g),
+          kSqrt3 * (kAiryAi0 * fPrime + kAiryAiPrime0 * gPrime)};
 }
 
 // Large positive t: exponentially small Ai, large Bi; the values without
@@ -60,7 +61,8 @@ AiryValues AirySeries(double t) {
 AiryValues AiryPositiveScaled(double t, double& z) {
   const AsymptoticCoefficients& c = Coefficients();
   z = 2.0 / 3.0 * t * std::sqrt(t);
-  double su = 0, sv = 0, bu = 0, bv = 0, power = 1.0, smallest = std::numeric_limits<double>::infinity();
+  double su = 0, sv = 0, bu = 0, bv = 0, power = 1.0,
+         smallest = std::numeric_limits<double>::infinity();
   for (int k = 0; k < kTerms; ++k) {
     const double tu = c.u[k] / power;
     if (std::fabs(tu) > smallest) break;  // the series has started to diverge
@@ -76,7 +78,8 @@ AiryValues AiryPositiveScaled(double t, double& z) {
   }
   const double root = std::sqrt(std::sqrt(t));
   const double sqrtPi = std::sqrt(kPi);
-  return {su / (2 * sqrtPi * root), -root / (2 * sqrtPi) * sv, bu / (sqrtPi * root), root / sqrtPi * bv};
+  return {su / (2 * sqrtPi * root), -root / (2 * sqrtPi) * sv, bu / (sqrtPi * root),
+          root / sqrtPi * bv};
 }
 
 AiryValues AiryPositive(double t) {
@@ -91,7 +94,8 @@ AiryValues AiryPositive(double t) {
 AiryValues AiryNegative(double x) {
   const AsymptoticCoefficients& c = Coefficients();
   const double z = 2.0 / 3.0 * x * std::sqrt(x);
-  double evenU = 0, oddU = 0, evenV = 0, oddV = 0, power = 1.0, smallest = std::numeric_limits<double>::infinity();
+  double evenU = 0, oddU = 0, evenV = 0, oddV = 0, power = 1.0,
+         smallest = std::numeric_limits<double>::infinity();
   for (int k = 0; k < kTerms; ++k) {
     const double tu = c.u[k] / power;
     if (std::fabs(tu) > smallest) break;
@@ -107,8 +111,10 @@ AiryValues AiryNegative(double x) {
   const double sqrtPi = std::sqrt(kPi);
   const double cosine = std::cos(z - kPi / 4);
   const double sine = std::sin(z - kPi / 4);
-  return {(cosine * evenU + sine * oddU) / (sqrtPi * root), root / sqrtPi * (sine * evenV - cosine * oddV),
-          (-sine * evenU + cosine * oddU) / (sqrtPi * root), root / sqrtPi * (cosine * evenV + sine * oddV)};
+  return {(cosine * evenU + sine * oddU) / (sqrtPi * root),
+          root / sqrtPi * (sine * evenV - cosine * oddV),
+          (-sine * evenU + cosine * oddU) / (sqrtPi * root),
+          root / sqrtPi * (cosine * evenV + sine * oddV)};
 }
 
 // The variable zeta of the expansion at z = x / n: positive below the
@@ -223,13 +229,15 @@ double BesselJn(int n, double x) {
 
 double BesselYn(int n, double x) {
   // Zero, negative and infinite arguments are the library's business.
-  if ((n >= -kLibraryOrders && n <= kLibraryOrders) || !(x > 0.0) || std::isinf(x)) return ::yn(n, x);
+  if ((n >= -kLibraryOrders && n <= kLibraryOrders) || !(x > 0.0) || std::isinf(x))
+    return ::yn(n, x);
   // Y_-n = (-1)^n Y_n.
   const double sign = n < 0 && n % 2 != 0 ? -1.0 : 1.0;
   const int order = n < 0 ? -n : n;
   // Far below the turning point |Y_n(x)| grows like (n-1)! (2/x)^n / pi;
   // well beyond the largest double it is no number to compute.
-  if (x < order && std::lgamma(static_cast<double>(order)) + order * std::log(2 / x) - std::log(kPi) > 800.0)
+  if (x < order &&
+      std::lgamma(static_cast<double>(order)) + order * std::log(2 / x) - std::log(kPi) > 800.0)
     return -sign * HUGE_VAL;
   const double y = Uniform(order, x)[1];
   return sign * (std::isfinite(y) ? y : -HUGE_VAL);

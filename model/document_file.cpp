@@ -1,16 +1,16 @@
 #include "model/document_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <ctime>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <random>
 
 #include "base/byte_stream.h"
 #include "model/archive.h"
@@ -115,7 +115,8 @@ bool IsStaleLeftover(int lockFd, const struct stat& st) {
 int RemoveStaleSaveFiles(const std::string& path) {
   const std::string target = ResolveTarget(path);
   const std::string folder = FolderOf(target);
-  const std::string prefix = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1) + ".~";
+  const std::string prefix =
+      target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1) + ".~";
   std::error_code error;
   int removed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -190,7 +191,8 @@ FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, Sa
   if (exists) {
     if (::access(target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)
       return Failure(WithPath(kMsgWriteProtected, path));
-    if (old.st_uid != ::geteuid() && ::geteuid() != 0) return Failure(WithPath(kMsgOtherUsersFile, path));
+    if (old.st_uid != ::geteuid() && ::geteuid() != 0)
+      return Failure(WithPath(kMsgOtherUsersFile, path));
   }
   const std::string targetFolder = FolderOf(target);
   std::string temporary;
@@ -200,7 +202,8 @@ FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, Sa
       // Best effort: the content matters more. The mode always; the owner
       // and group as far as this user may keep them.
       ::fchmod(fd.Get(), old.st_mode & 07777);
-      if (::fchown(fd.Get(), ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) == 0)
+      if (::fchown(fd.Get(), ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1), old.st_gid) ==
+          0)
         ::fchmod(fd.Get(), old.st_mode & 07777);  // a change of owner clears set-id bits
     }
     FileSink sink(fd.Get(), temporary);

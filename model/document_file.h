@@ -2,12 +2,12 @@
 // destroys the previous file, and the plain writes of undo snapshots.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "model/document_data.h"
 

@@ -36,7 +36,8 @@ std::string Joined(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> FindPictureFile(const std::string& stored, const std::string& documentFolder) {
+std::optional<std::string> FindPictureFile(const std::string& stored,
+                                           const std::string& documentFolder) {
   if (stored.empty()) return std::nullopt;
   if (stored.front() == '/') return IsRegularFile(stored) ? std::optional(stored) : std::nullopt;
   for (const std::string& folder : {documentFolder, Folder()}) {

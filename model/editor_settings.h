@@ -21,7 +21,8 @@ std::string DefaultPictureFile();
 // relative one (the example stores "Demo.bmp") in the document's folder,
 // else in the program's folder. Nothing when no regular file of that name
 // is found there (a folder or a FIFO named like the picture does not count).
-std::optional<std::string> FindPictureFile(const std::string& stored, const std::string& documentFolder);
+std::optional<std::string> FindPictureFile(const std::string& stored,
+                                           const std::string& documentFolder);
 
 // The editor's on/off settings that commands toggle.
 enum class EditorFlag { ConnectDefault, FillDefault, AreasMarks, PictureShown };

@@ -231,8 +231,11 @@ void CPlotDot::DrawSelection(Surface& surface, const Rect& visible) const {
     const Point at = outline_[index];
     DrawMarker(surface, at);
     const Rect box = MarkerBox(at);
-    const Point frame[5] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom},
-                            {box.left, box.bottom}, {box.left, box.top}};
+    const Point frame[5] = {{box.left, box.top},
+                            {box.right, box.top},
+                            {box.right, box.bottom},
+                            {box.left, box.bottom},
+                            {box.left, box.top}};
     surface.Polyline(frame);
   }
 }

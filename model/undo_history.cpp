@@ -1,13 +1,13 @@
 #include "model/undo_history.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "base/byte_stream.h"
 #include "base/text.h"
@@ -32,16 +32,19 @@ int RemoveStaleUndoFolders(const std::string& temporaryFolder) {
   const std::string prefix = kUndoFolderPrefix;
   std::error_code error;
   int removed = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(TemporaryFolder(temporaryFolder), error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(TemporaryFolder(temporaryFolder), error)) {
     const std::string name = entry.path().filename().string();
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string folder = entry.path().string();
     struct stat st {};
     // Our own real folders only: never a link into somewhere else.
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
     // A folder without its lock file was left by a program of before the
     // lock, or killed between making the folder and the lock: its age decides.
-    UniqueFd lock(::open((folder + kLockFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd lock(
+        ::open((folder + kLockFile).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!IsStaleLeftover(lock.Get(), st)) continue;
     std::error_code ignored;
     if (std::filesystem::remove_all(folder, ignored) > 0) ++removed;
@@ -58,11 +61,13 @@ UndoHistory::~UndoHistory() {
 
 bool UndoHistory::EnsureFolder() {
   if (!folder_.empty()) return true;
-  std::string pattern = (TemporaryFolder({}) / (std::string(kUndoFolderPrefix) + "XXXXXX")).string();
+  std::string pattern =
+      (TemporaryFolder({}) / (std::string(kUndoFolderPrefix) + "XXXXXX")).string();
   // mkdtemp makes the folder with mode 0700 under a name no one can predict.
   if (::mkdtemp(pattern.data()) == nullptr) return false;
   folder_ = pattern;
-  lock_ = ::open((folder_ + kLockFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  lock_ = ::open((folder_ + kLockFile).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 0600);
   if (lock_ >= 0) ::flock(lock_, LOCK_EX | LOCK_NB);
   return true;
 }

@@ -75,7 +75,8 @@ QString RenderPageFile(DocumentData& document, const QString& path, int dpi, Dis
   // Written beside the target and renamed over it when complete: a failed
   // export says so and leaves an earlier file as it was.
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("cannot write ") + path + ": " + file.errorString();
+  if (!file.open(QIODevice::WriteOnly))
+    return QStringLiteral("cannot write ") + path + ": " + file.errorString();
   if (suffix == "png") {
     if (!RenderPageImage(document, dpi, distribution).save(&file, "PNG")) file.cancelWriting();
   } else if (suffix == "svg") {
@@ -140,11 +141,12 @@ QSize PrintableArea(const QPrinter& printer) {
 PaperFit DefaultPaperFit(const DocumentData& document, const QPrinter& printer) {
   const QSize page = PagePixels(document, printer.resolution());
   const QSize area = PrintableArea(printer);
-  return page.width() <= area.width() && page.height() <= area.height() ? PaperFit::TrueSize : PaperFit::FitToPage;
+  return page.width() <= area.width() && page.height() <= area.height() ? PaperFit::TrueSize
+                                                                        : PaperFit::FitToPage;
 }
 
-void PaintPageInArea(DocumentData& document, QPaintDevice& device, QSize area, int dpi, PaperFit fit,
-                     DistributionPicture* distribution) {
+void PaintPageInArea(DocumentData& document, QPaintDevice& device, QSize area, int dpi,
+                     PaperFit fit, DistributionPicture* distribution) {
   QPainter painter(&device);
   painter.setRenderHint(QPainter::TextAntialiasing);
   const QSize page = PagePixels(document, dpi);
@@ -156,8 +158,10 @@ void PaintPageInArea(DocumentData& document, QPaintDevice& device, QSize area, i
   Paint(document, painter, dpi, dpi, distribution);
 }
 
-void PrintPage(DocumentData& document, QPrinter& printer, PaperFit fit, DistributionPicture* distribution) {
-  PaintPageInArea(document, printer, PrintableArea(printer), printer.resolution(), fit, distribution);
+void PrintPage(DocumentData& document, QPrinter& printer, PaperFit fit,
+               DistributionPicture* distribution) {
+  PaintPageInArea(document, printer, PrintableArea(printer), printer.resolution(), fit,
+                  distribution);
 }
 
 }  // namespace tracemont

@@ -46,8 +46,8 @@ enum class PaperFit { TrueSize, FitToPage };
 PaperFit DefaultPaperFit(const DocumentData& document, const QPrinter& printer);
 // Paints the page on a device whose origin is the top-left of an `area` of
 // device pixels at `dpi`; fitted, the page is scaled to fill the area.
-void PaintPageInArea(DocumentData& document, QPaintDevice& device, QSize area, int dpi, PaperFit fit,
-                     DistributionPicture* distribution = nullptr);
+void PaintPageInArea(DocumentData& document, QPaintDevice& device, QSize area, int dpi,
+                     PaperFit fit, DistributionPicture* distribution = nullptr);
 // Prints the page on the printer (one page).
 void PrintPage(DocumentData& document, QPrinter& printer, PaperFit fit,
                DistributionPicture* distribution = nullptr);

@@ -72,7 +72,8 @@ BackgroundPicture& BackgroundPicture::Instance() {
   return instance;
 }
 
-const QtPicture* BackgroundPicture::For(const CPlotEdit& editor, const std::string& documentFolder) {
+const QtPicture* BackgroundPicture::For(const CPlotEdit& editor,
+                                        const std::string& documentFolder) {
   const bool shown = editor.pictureShown != 0;
   const std::optional<std::string> path =
       shown ? FindPictureFile(editor.pictureFile, documentFolder) : std::nullopt;
@@ -101,8 +102,10 @@ QString BackgroundPicture::Problem() const {
   const QString name = QString::fromStdString(file_);
   switch (state_) {
     case State::kMissing:
-      return QObject::tr("The background picture \"%1\" was not found beside the document or in the "
-                         "program's folder.").arg(name);
+      return QObject::tr(
+                 "The background picture \"%1\" was not found beside the document or in the "
+                 "program's folder.")
+          .arg(name);
     case State::kUnreadable:
       return QObject::tr("The background picture \"%1\" cannot be read as a picture.").arg(name);
     default:

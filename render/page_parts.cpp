@@ -42,7 +42,9 @@ std::string TickLabel(const char* format, double value) {
 // would only overflow the geometry built from it.
 constexpr int kMaxPenWidth = 1000;
 
-int PenWidthOf(const CLinePara& line) { return std::clamp(TenthMmToPlot(line.width), 0, kMaxPenWidth); }
+int PenWidthOf(const CLinePara& line) {
+  return std::clamp(TenthMmToPlot(line.width), 0, kMaxPenWidth);
+}
 
 Pen LinePen(const CLinePara& line, bool dottedWhenThin) {
   const int width = PenWidthOf(line);
@@ -216,10 +218,13 @@ void PaintPageGrid(Surface& surface, int w, int h, bool inches) {
   const double step = inches ? 20.0 : 500 * 0.0393700787;
   // Only the lines inside the clip box: a page may be kilometres long.
   const Rect clip = surface.ClipBox().Normalized();
-  const auto at = [step](long long i) { return static_cast<long long>(static_cast<double>(i) * step); };
+  const auto at = [step](long long i) {
+    return static_cast<long long>(static_cast<double>(i) * step);
+  };
   // Line i exists when it is the first one or the one before it let it follow.
   const auto firstVisible = [&](long long from) {
-    return std::max(0LL, static_cast<long long>(std::floor((static_cast<double>(from) - 2) / step)));
+    return std::max(0LL,
+                    static_cast<long long>(std::floor((static_cast<double>(from) - 2) / step)));
   };
   if (step + 2 < w) {
     for (long long i = firstVisible(clip.left);; ++i) {

@@ -98,6 +98,7 @@ void AddDialogHelp(QWizard& wizard, std::function<int()> dialogOfPage);
 // Gives a window or control the pop-up text of `id` in `table` (the command
 // table when none is named) as its "What's this" text, through
 // HelpSystem::Current(); nothing without a help system or a text.
-void SetWhatsThis(QWidget& widget, std::uint32_t id, std::span<const HelpPair> table = CommandHelpTable());
+void SetWhatsThis(QWidget& widget, std::uint32_t id,
+                  std::span<const HelpPair> table = CommandHelpTable());
 
 }  // namespace tracemont

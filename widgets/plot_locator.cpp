@@ -72,7 +72,8 @@ void MoveBesidePlot(QWidget& dialog) {
   const QRect plot = locator->PlotAreaOnScreen();
   QRect selection = locator->SelectionOnScreen();
   if (!selection.isEmpty()) selection.adjust(-kGap, -kGap, kGap, kGap);
-  QScreen* screen = dialog.parentWidget() ? dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
+  QScreen* screen =
+      dialog.parentWidget() ? dialog.parentWidget()->screen() : QGuiApplication::primaryScreen();
   if (!screen || (plot.isEmpty() && selection.isEmpty())) return;
   // The size it will show at: a page may ask for more than it was given.
   const QSize size = dialog.size().expandedTo(dialog.minimumSizeHint());

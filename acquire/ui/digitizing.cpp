@@ -53,7 +53,8 @@ CPlotDot* DigitizePicture(CMainDoc& doc, const DigitizeStyle& style, int dpiX, i
     limits = dialog.Limits();
   }
   // The off-screen page: white with only the picture, placed as painted.
-  const QtPicture* picture = BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder);
+  const QtPicture* picture =
+      BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder);
   const Rect page = PageRectOf(doc.Data());
   PixelBuffer pixels;
   PicturePlacement placement;

@@ -7,9 +7,9 @@
 
 #include "app/command_table.h"
 #include "app/ui/points_editor.h"
-#include "widgets/help_system.h"
 #include "model/main_doc.h"
 #include "platform/qpainter_surface.h"
+#include "widgets/help_system.h"
 
 namespace tracemont {
 namespace {

@@ -50,8 +50,8 @@
 #include "platform/app_settings.h"
 #include "platform/border_window.h"
 #include "platform/page_output.h"
-#include "platform/plot_clipboard.h"
 #include "platform/picture_loader.h"
+#include "platform/plot_clipboard.h"
 #include "widgets/help_system.h"
 
 namespace tracemont {
@@ -107,7 +107,8 @@ CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString progra
   connect(view_, &CMainView::ScalesWindowRequested, this, [this] { ToggleScalesWindow(); });
   connect(view_, &CMainView::DistributionProgress, this, &CMainFrame::ShowDistributionProgress);
   connect(view_, &CMainView::CurvesHeld, this, [this](int count) {
-    statusBar()->showMessage(tr("%n function curve(s) not drawn; View > Refresh draws them.", "", count), 15000);
+    statusBar()->showMessage(
+        tr("%n function curve(s) not drawn; View > Refresh draws them.", "", count), 15000);
   });
   connect(view_, &CMainView::CommandRequested, this, [this](int id) { Dispatch(id); });
   connect(view_, &CMainView::DrawingSettingsChosen, this, [this](int colour, int shape, int radius) {
@@ -607,8 +608,9 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kScalesWindow: ToggleScalesWindow(); break;
     case cmd::kApproximation: case cmd::kFunctionOnColored: {
       // The menu needs selected areas, the view's context menu selected points.
-      const bool pointsSelected = std::any_of(document_.Series().begin(), document_.Series().end(),
-                                              [](const auto& s) { return s->visible && !s->Selection().empty(); });
+      const bool pointsSelected =
+          std::any_of(document_.Series().begin(), document_.Series().end(),
+                      [](const auto& s) { return s->visible && !s->Selection().empty(); });
       if (document_.SelectedAreaCount() <= 0 && !pointsSelected) break;
       RunFunctionCommand(document_, id, plotBar_->Colour(), [this](int topic) { help_->ShowTopic(topic); }, this);
       break;
@@ -732,8 +734,10 @@ void CMainFrame::PrintPreview() {
   auto* fit = new QAction(tr("Fit to Page"), &preview);
   fit->setObjectName("FitToPage");
   fit->setCheckable(true);
-  fit->setChecked(fitToPage_.value_or(DefaultPaperFit(document_.Data(), printer) == PaperFit::FitToPage));
-  fit->setToolTip(tr("Fit to Page: scale the plot to the paper; off, it is printed at its true size"));
+  fit->setChecked(
+      fitToPage_.value_or(DefaultPaperFit(document_.Data(), printer) == PaperFit::FitToPage));
+  fit->setToolTip(
+      tr("Fit to Page: scale the plot to the paper; off, it is printed at its true size"));
   fit->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
   if (auto* bar = preview.findChild<QToolBar*>()) {
     bar->addSeparator();
@@ -769,7 +773,8 @@ void CMainFrame::ExportPageCommand() {
     path += filter.contains("svg") ? ".svg" : filter.contains("pdf") ? ".pdf" : ".png";
   if (QFileInfo(path).suffix().compare("png", Qt::CaseInsensitive) == 0) {
     bool ok = false;
-    const int dpi = QInputDialog::getInt(this, tr("Export Page"), tr("Resolution of the picture, dots per inch:"),
+    const int dpi = QInputDialog::getInt(this, tr("Export Page"),
+                                         tr("Resolution of the picture, dots per inch:"),
                                          exportDpi_, 10, 2400, 50, &ok);
     if (!ok) return;
     exportDpi_ = dpi;
@@ -868,10 +873,11 @@ void CMainFrame::ShowAbout() {
   about.setWindowTitle(tr("About Tracemont"));
   auto* icon = new QLabel(&about);
   icon->setPixmap(windowIcon().pixmap(48, 48));
-  auto* text = new QLabel(tr("<h3>Tracemont %1</h3><p>Turns graphs into numbers and numbers into fitted curves.</p>"
-                             "<p>Digitize published graphs, fit them, and export the points.</p>")
-                              .arg(TM_VERSION),
-                          &about);
+  auto* text = new QLabel(
+      tr("<h3>Tracemont %1</h3><p>Turns graphs into numbers and numbers into fitted curves.</p>"
+         "<p>Digitize published graphs, fit them, and export the points.</p>")
+          .arg(TM_VERSION),
+      &about);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
   connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
   // The box's controls have their pop-up texts (the About table): OK is

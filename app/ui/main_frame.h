@@ -78,7 +78,6 @@ class CMainFrame : public QMainWindow, public DocObserver {
   // drawn as for printing; an empty string, or the reason it failed.
   QString ExportPage(const QString& path, int dpi);
 
-
   // DocObserver
   void ModifiedChanged(bool modified) override;
   void DocumentReset(bool inches, double kx, double ky) override;

@@ -117,7 +117,8 @@ QPoint CMainView::ToViewport(Point plot) const {
 
 QRect CMainView::OnScreen(const Rect& plot) const {
   const Rect r = plot.Normalized();
-  const QRect pixels = QRect(ToViewport({r.left, r.top}), ToViewport({r.right, r.bottom})).normalized();
+  const QRect pixels =
+      QRect(ToViewport({r.left, r.top}), ToViewport({r.right, r.bottom})).normalized();
   const QRect visible = pixels.intersected(viewport()->rect());
   if (visible.isEmpty()) return {};
   return QRect(viewport()->mapToGlobal(visible.topLeft()), visible.size());
@@ -166,13 +167,15 @@ void CMainView::paintEvent(QPaintEvent* event) {
   options.inPlaceActive = inPlaceActive_;
   options.currentId = currentId_;
   options.visibleArea = VisiblePlotArea();
-  options.background = BackgroundPicture::Instance().For(document_.Data().editor, document_.Data().folder);
+  options.background =
+      BackgroundPicture::Instance().For(document_.Data().editor, document_.Data().folder);
   options.distribution = &histo_;
   // Curves not sampled yet get a share of this paint, no more: a costly
   // one must not freeze the window. The rest follow with a progress dialog.
   options.sampleCurves = !samplingCurves_;
   const auto deadline = std::chrono::steady_clock::now() + samplingBudget_;
-  const ScopedContinueCheck limit([deadline] { return std::chrono::steady_clock::now() < deadline; });
+  const ScopedContinueCheck limit(
+      [deadline] { return std::chrono::steady_clock::now() < deadline; });
   painting_ = true;
   const QRect area = event->rect();
   if (document_.Data().histo.mode == distribution::kDensity) {
@@ -211,7 +214,8 @@ int CMainView::SampleStaleCurves() {
     if (f->visible && f->CurveStale() && !f->CurveHeld()) ids.push_back(f->id);
   if (ids.empty()) return 0;
   samplingCurves_ = true;
-  QProgressDialog progress(tr("Drawing function curves..."), tr("Cancel"), 0, static_cast<int>(ids.size()), this);
+  QProgressDialog progress(tr("Drawing function curves..."), tr("Cancel"), 0,
+                           static_cast<int>(ids.size()), this);
   progress.setObjectName("CurveProgress");
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(500);
@@ -410,7 +414,8 @@ void CMainView::ShowContextMenu(QPoint viewportPixel) {
       if (coloured) text.replace(QStringLiteral("%s"), QString::fromStdString(colour));
       QAction* action = menu.addAction(text);
       action->setEnabled(any);
-      connect(action, &QAction::triggered, this, [this, command] { emit CommandRequested(command); });
+      connect(action, &QAction::triggered, this,
+              [this, command] { emit CommandRequested(command); });
     };
     addFit(str::kFunctionThroughColour, cmd::kFunctionOnColored, true);
     addFit(str::kFunctionThroughAll, cmd::kApproximation, false);

@@ -23,7 +23,10 @@ class CMainDoc;
 class CInfoPanels;
 class CCommentaryPanel;
 
-class CMainView : public QAbstractScrollArea, public DocObserver, public CanvasHost, public PlotLocator {
+class CMainView : public QAbstractScrollArea,
+                  public DocObserver,
+                  public CanvasHost,
+                  public PlotLocator {
   Q_OBJECT
 
  public:

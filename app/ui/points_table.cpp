@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
-
 #include <algorithm>
 
 #include "acquire/points_import.h"
@@ -177,14 +176,16 @@ class CellDelegate final : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                         const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(CPointsTableModel::kMaxCellLength);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+      line->setMaxLength(CPointsTableModel::kMaxCellLength);
     return editor;
   }
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     auto* line = qobject_cast<QLineEdit*>(object);
-    if (!line || event->type() != QEvent::KeyPress) return QStyledItemDelegate::eventFilter(object, event);
+    if (!line || event->type() != QEvent::KeyPress)
+      return QStyledItemDelegate::eventFilter(object, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const QModelIndex from = table_.currentIndex();
     const bool atStart = line->cursorPosition() == 0 && !line->hasSelectedText();
@@ -287,12 +288,14 @@ std::vector<int> CTableList::ColumnsInDisplayOrder() const {
 }
 
 int CTableList::RowsPerPage() const {
-  const int height = std::max(1, rowHeight(0) > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize());
+  const int height =
+      std::max(1, rowHeight(0) > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize());
   return std::max(1, viewport()->height() / height - 1);
 }
 
-std::optional<CTableList::Cell> CTableList::EditorTarget(const QModelIndex& from, int key, Qt::KeyboardModifiers modifiers,
-                                                    bool atTextStart, bool atTextEnd) const {
+std::optional<CTableList::Cell> CTableList::EditorTarget(const QModelIndex& from, int key,
+                                                         Qt::KeyboardModifiers modifiers,
+                                                         bool atTextStart, bool atTextEnd) const {
   if (!from.isValid()) return std::nullopt;
   const std::vector<int> columns = ColumnsInDisplayOrder();
   if (columns.empty()) return std::nullopt;
@@ -303,7 +306,8 @@ std::optional<CTableList::Cell> CTableList::EditorTarget(const QModelIndex& from
   int row = from.row();
   int place = position;
   const bool control = (modifiers & Qt::ControlModifier) != 0;
-  const bool back = key == Qt::Key_Backtab || (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
+  const bool back =
+      key == Qt::Key_Backtab || (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier));
   if (back || (key == Qt::Key_Left && atTextStart && !control)) {
     if (place > 0) {
       --place;
@@ -348,7 +352,9 @@ void CTableList::EditCell(int row, int column) {
 
 void CTableList::keyPressEvent(QKeyEvent* event) {
   const bool editable = !model_.ReadOnly() && state() != EditingState && currentIndex().isValid();
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_F2) && editable) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+       event->key() == Qt::Key_F2) &&
+      editable) {
     edit(currentIndex());
     return;
   }

@@ -9,7 +9,6 @@
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QTableView>
-
 #include <array>
 #include <functional>
 #include <optional>
@@ -116,8 +115,9 @@ class CTableList : public QTableView {
     int row = 0;
     int column = 0;  // model column
   };
-  std::optional<Cell> EditorTarget(const QModelIndex& from, int key, Qt::KeyboardModifiers modifiers,
-                                   bool atTextStart, bool atTextEnd) const;
+  std::optional<Cell> EditorTarget(const QModelIndex& from, int key,
+                                   Qt::KeyboardModifiers modifiers, bool atTextStart,
+                                   bool atTextEnd) const;
   // Starts editing the cell, first adding empty rows up to its row.
   void EditCell(int row, int column);
 

@@ -308,15 +308,18 @@ bool CReadPages::CollectPoints() {
       progress.setWindowModality(Qt::WindowModal);
       progress.setMinimumDuration(300);
       std::string error;
-      std::vector<DotValue> points =
-          CollectPointsFromFile(source_.path, choice, error, [&](long long read, long long estimated) {
-            progress.setMaximum(static_cast<int>(std::min<long long>(std::max(estimated, read), 2000000000)));
+      std::vector<DotValue> points = CollectPointsFromFile(
+          source_.path, choice, error, [&](long long read, long long estimated) {
+            progress.setMaximum(
+                static_cast<int>(std::min<long long>(std::max(estimated, read), 2000000000)));
             progress.setValue(static_cast<int>(std::min<long long>(read, 2000000000)));
             return !progress.wasCanceled();
           });
       if (!error.empty())
-        QMessageBox::critical(this, QString::fromStdString(source_.path), QString::fromStdString(error));
-      if (!error.empty() || progress.wasCanceled()) return false;  // stay on the page, nothing dropped
+        QMessageBox::critical(this, QString::fromStdString(source_.path),
+                              QString::fromStdString(error));
+      if (!error.empty() || progress.wasCanceled())
+        return false;  // stay on the page, nothing dropped
       collected_ = std::move(points);
     } else {
       collected_ = tracemont::CollectPoints(source_.lines, choice);
@@ -342,7 +345,8 @@ void CReadPages::FilterPoints() {
   kept_ = FilterAndScale(collected_, filter, kx, ky);
   // "Recalc" proposes the range fields as they stand (the values as read,
   // before the multipliers); the fields of step 3 can still be edited.
-  for (int i = 0; i < 4; ++i) finalAxis[i]->setText(recalc->isChecked() ? range[i]->text() : axis[i]->text());
+  for (int i = 0; i < 4; ++i)
+    finalAxis[i]->setText(recalc->isChecked() ? range[i]->text() : axis[i]->text());
 }
 
 bool CReadPages::Finish() {

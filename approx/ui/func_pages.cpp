@@ -34,10 +34,10 @@
 #include "base/text.h"
 #include "formula/ui/formula_insert.h"
 #include "model/main_doc.h"
-#include "widgets/plot_locator.h"
 #include "widgets/colour_button.h"
 #include "widgets/help_system.h"
 #include "widgets/number_field.h"
+#include "widgets/plot_locator.h"
 
 namespace tracemont {
 
@@ -272,7 +272,8 @@ void CFuncPage::SetPicture(int pictureId) {
 int CFuncPage::WidthWithAllParts() {
   std::vector<QWidget*> hidden;
   for (QWidget* part : content_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-    if (part->isHidden() && part->testAttribute(Qt::WA_WState_ExplicitShowHide)) hidden.push_back(part);
+    if (part->isHidden() && part->testAttribute(Qt::WA_WState_ExplicitShowHide))
+      hidden.push_back(part);
   for (QWidget* part : hidden) part->setVisible(true);
   const int width = sizeHint().width();
   for (QWidget* part : hidden) part->setVisible(false);
@@ -785,7 +786,8 @@ void CFuncPages::KeepOneWidth() {
   // never widens on its way and its buttons stay where they are.
   int widest = 0;
   for (const int id : pageIds())
-    if (auto* p = dynamic_cast<CFuncPage*>(page(id))) widest = std::max(widest, p->WidthWithAllParts());
+    if (auto* p = dynamic_cast<CFuncPage*>(page(id)))
+      widest = std::max(widest, p->WidthWithAllParts());
   for (const int id : pageIds()) page(id)->setMinimumWidth(widest);
 }
 

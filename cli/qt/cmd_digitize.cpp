@@ -122,8 +122,9 @@ bool AlignAxesWithPicture(CMainDoc& doc, const QtPicture& picture, const Rect& b
                           double xMax, double yMin, double yMax) {
   if (!(xMax > xMin) || !(yMax > yMin)) return false;
   DocumentData& data = doc.Data();
-  const PicturePlacement at = PlacePicture(picture.PixelSize(), picture.NaturalSize(), PlotRectOf(data),
-                                           data.editor.pictureStretched != 0, data.editor.pictureCentred != 0);
+  const PicturePlacement at =
+      PlacePicture(picture.PixelSize(), picture.NaturalSize(), PlotRectOf(data),
+                   data.editor.pictureStretched != 0, data.editor.pictureCentred != 0);
   if (at.IsEmpty()) return false;
   const Rect dest = at.dest.Normalized();
   const auto pageX = [&](double px) {

@@ -1,3 +1,5 @@
+#include "app/ui/commentary_panel.h"
+
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -6,7 +8,6 @@
 #include <QtTest>
 
 #include "acquire/canvas.h"
-#include "app/ui/commentary_panel.h"
 #include "model/main_doc.h"
 #include "widgets/colour_button.h"
 

@@ -1,13 +1,14 @@
+#include "acquire/ui/digitizing.h"
+
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "acquire/ui/digitizing.h"
 #include "acquire/ui/dlg_digit.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/plot_bar.h"
@@ -147,11 +148,14 @@ class DigitizingTest : public QObject {
     doc.Data().editor.pictureFile = later.toStdString();
     QVERIFY(!BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder));
     QVERIFY(ToImage(PixelBuffer::Filled(40, 30)).save(later));
-    const QtPicture* first = BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder);
+    const QtPicture* first =
+        BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder);
     QVERIFY(first);
     QCOMPARE(first->PixelSize().cx, 40);
     QVERIFY(ToImage(PixelBuffer::Filled(80, 30)).save(later));
-    QCOMPARE(BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder)->PixelSize().cx, 80);
+    QCOMPARE(
+        BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder)->PixelSize().cx,
+        80);
   }
 
   void jpegCompressionNoiseDoesNotMoveTheTracedLine() {

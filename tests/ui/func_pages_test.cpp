@@ -1,38 +1,39 @@
 // The fitting wizard driven through its pages on known points, as a user
 // clicks it: the kinds, Recalc and its table, Preview, plug-ins, Finish and
 // Cancel. Set TM_GRAB_DIR to keep a picture of every page shown.
+#include "approx/ui/func_pages.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTimer>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "app/ui/main_frame.h"
+#include "app/ui/main_view.h"
 #include "approx/functions.h"
 #include "approx/neural.h"
 #include "approx/plugin_host.h"
-#include "approx/ui/func_pages.h"
 #include "approx/ui/method_pictures.h"
 #include "model/main_doc.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
-#include "app/ui/main_view.h"
 #include "widgets/number_field.h"
 #include "widgets/plot_locator.h"
 
@@ -58,7 +59,8 @@ std::vector<DotValue> Circle() {
 // A selected area of these corners in the document.
 CPlotClip* SelectArea(CMainDoc& doc, const std::vector<DotValue>& corners) {
   CPlotClip* area = doc.NewArea(32853, 32781);
-  for (std::size_t i = 0; i < corners.size(); ++i) area->AddValue(corners[i], i + 1 == corners.size());
+  for (std::size_t i = 0; i < corners.size(); ++i)
+    area->AddValue(corners[i], i + 1 == corners.size());
   doc.ToggleAreaSelection(*area);
   doc.RecountSelectedAreas();
   return area;
@@ -496,10 +498,10 @@ void FuncPagesTest::functionCommandsNeedASelectedArea() {
   QCOMPARE(doc.Functions().size(), std::size_t(1));
 }
 
-
 void FuncPagesTest::theWizardKeepsItsWidthAndButtonsFromStepToStep_data() {
   QTest::addColumn<QString>("kind");
-  for (const char* kind : {"Regression line", "Neural network", "Non-linear", "User defined function", "Sections"})
+  for (const char* kind :
+       {"Regression line", "Neural network", "Non-linear", "User defined function", "Sections"})
     QTest::newRow(kind) << kind;
 }
 
@@ -507,7 +509,9 @@ void FuncPagesTest::theWizardKeepsItsWidthAndButtonsFromStepToStep() {
   QFETCH(QString, kind);
   Session s("width_" + kind);
   const int width = s.wizard.width();
-  const auto buttonAt = [&] { return s.wizard.button(QWizard::CancelButton)->mapTo(&s.wizard, QPoint(0, 0)).x(); };
+  const auto buttonAt = [&] {
+    return s.wizard.button(QWizard::CancelButton)->mapTo(&s.wizard, QPoint(0, 0)).x();
+  };
   const int cancel = buttonAt();
   s.Next();
   QCOMPARE(s.wizard.width(), width);
@@ -526,15 +530,16 @@ void FuncPagesTest::placeBesideKeepsClearOfThePlot_data() {
   QTest::addColumn<QRect>("keep");
   QTest::addColumn<QRect>("rather");
   QTest::addColumn<QRect>("expected");  // where the dialog (with frame) may lie
-  QTest::newRow("room right of the plot") << QRect(300, 300, 50, 50) << QRect(100, 100, 600, 500)
-                                          << QRect(708, 0, 572, 900);
-  QTest::newRow("room left of the plot") << QRect(900, 300, 50, 50) << QRect(500, 100, 700, 500)
-                                         << QRect(0, 0, 492, 900);
-  QTest::newRow("room below only") << QRect(300, 300, 50, 50) << QRect(0, 0, 1280, 500)
-                                   << QRect(0, 508, 1280, 392);
+  QTest::newRow("room right of the plot")
+      << QRect(300, 300, 50, 50) << QRect(100, 100, 600, 500) << QRect(708, 0, 572, 900);
+  QTest::newRow("room left of the plot")
+      << QRect(900, 300, 50, 50) << QRect(500, 100, 700, 500) << QRect(0, 0, 492, 900);
+  QTest::newRow("room below only")
+      << QRect(300, 300, 50, 50) << QRect(0, 0, 1280, 500) << QRect(0, 508, 1280, 392);
   QTest::newRow("the plot fills the screen: the selection stays clear")
       << QRect(100, 100, 200, 150) << QRect(0, 0, 1280, 900) << QRect(308, 0, 972, 900);
-  QTest::newRow("no plot, nothing selected: inside the screen") << QRect() << QRect() << QRect(0, 0, 1280, 900);
+  QTest::newRow("no plot, nothing selected: inside the screen")
+      << QRect() << QRect() << QRect(0, 0, 1280, 900);
 }
 
 void FuncPagesTest::placeBesideKeepsClearOfThePlot() {

@@ -1,3 +1,7 @@
+#include "app/ui/main_frame.h"
+
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialogButtonBox>
@@ -6,20 +10,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSlider>
-#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
-
 #include <memory>
 
-#include <sys/stat.h>
-
 #include "app/ui/list_bar.h"
-#include "app/ui/main_frame.h"
 #include "app/ui/main_view.h"
 #include "app/ui/plot_bar.h"
 #include "model/main_doc.h"
@@ -98,13 +98,16 @@ class MainFrameTest : public QObject {
     MessageWatch watch;
     QVERIFY(f.frame.OpenFile(plot));
     QVERIFY(watch.Texts().isEmpty());
-    const QtPicture* found = BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder);
+    const QtPicture* found =
+        BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder);
     QVERIFY(found);
     QCOMPARE(found->PixelSize().cx, 30);  // the program's
 
     SavePicture(documents.filePath("Demo.bmp"), 40);
     QVERIFY(f.frame.OpenFile(plot));
-    QCOMPARE(BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder)->PixelSize().cx, 40);
+    QCOMPARE(
+        BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder)->PixelSize().cx,
+        40);
 
     // A missing picture is named, not silently left out.
     f.doc.Data().editor.pictureFile = "gone.bmp";
@@ -126,8 +129,10 @@ class MainFrameTest : public QObject {
     QCOMPARE(f.frame.PlotBar()->whatsThis(), text(21000));
     QCOMPARE(f.frame.ListBar()->whatsThis(), text(21010));
     QStringList buttons;
-    for (const QPushButton* b : f.frame.ListBar()->findChildren<QPushButton*>()) buttons << b->whatsThis();
-    for (const std::uint32_t id : {21100u, 21110u, 21120u, 21130u}) QVERIFY(buttons.contains(text(id)));
+    for (const QPushButton* b : f.frame.ListBar()->findChildren<QPushButton*>())
+      buttons << b->whatsThis();
+    for (const std::uint32_t id : {21100u, 21110u, 21120u, 21130u})
+      QVERIFY(buttons.contains(text(id)));
     f.frame.Action(32802)->trigger();  // the Scales window
     QDialog* scales = nullptr;
     for (QDialog* d : f.frame.findChildren<QDialog*>())
@@ -148,8 +153,9 @@ class MainFrameTest : public QObject {
       auto* about = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!about || about->objectName() != "About") return;
       const auto* box = about->findChild<QDialogButtonBox*>();
-      seen = box && box->button(QDialogButtonBox::Ok)->whatsThis() ==
-                        HelpSystem::Current()->PopupText(1, AboutHelpTable()) &&
+      seen = box &&
+             box->button(QDialogButtonBox::Ok)->whatsThis() ==
+                 HelpSystem::Current()->PopupText(1, AboutHelpTable()) &&
              !box->button(QDialogButtonBox::Ok)->whatsThis().isEmpty();
       about->accept();
     });
@@ -206,8 +212,8 @@ class MainFrameTest : public QObject {
     };
     QVERIFY(shown(bar->findChild<QSlider*>()));
     QMap<int, int> perRow;  // top edge -> buttons
-    for (const int id : {32837, 32778, 32779, 32781, 32780, 32784, 32783, 32814, 32836, 32813, 32850, 32851,
-                         32852, 32853, 32854, 32855, 32843, 32844, 32845}) {
+    for (const int id : {32837, 32778, 32779, 32781, 32780, 32784, 32783, 32814, 32836, 32813,
+                         32850, 32851, 32852, 32853, 32854, 32855, 32843, 32844, 32845}) {
       QToolButton* button = nullptr;
       for (auto* b : bar->findChildren<QToolButton*>())
         if (b->defaultAction() == frame.Action(id)) button = b;
@@ -273,7 +279,8 @@ class MainFrameTest : public QObject {
     QVERIFY(f.frame.Action(32960));
     bool inFileMenu = false;
     for (QAction* entry : f.frame.menuBar()->actions())
-      if (entry->menu() && entry->text() == "&File") inFileMenu = entry->menu()->actions().contains(f.frame.Action(32960));
+      if (entry->menu() && entry->text() == "&File")
+        inFileMenu = entry->menu()->actions().contains(f.frame.Action(32960));
     QVERIFY(inFileMenu);
     QTemporaryDir dir;
     QCOMPARE(f.frame.ExportPage(dir.filePath("page.png"), 100), QString());
@@ -311,7 +318,8 @@ class MainFrameTest : public QObject {
         if (auto* files = qobject_cast<QFileDialog*>(modal); files && files->isVisible()) {
           files->selectNameFilter(filter);
           // Typed, as a user does (selectFile waits for the folder to be read).
-          if (auto* typed = files->findChild<QLineEdit*>("fileNameEdit")) typed->setText(dir.filePath(name));
+          if (auto* typed = files->findChild<QLineEdit*>("fileNameEdit"))
+            typed->setText(dir.filePath(name));
           static_cast<QDialog*>(files)->accept();  // public in QDialog
           if (dpi == 0) done();
         } else if (auto* input = qobject_cast<QInputDialog*>(modal); input && input->isVisible()) {
@@ -324,7 +332,8 @@ class MainFrameTest : public QObject {
     };
     answer("drawing", "SVG drawing (*.svg)", 0);
     f.frame.Action(32960)->trigger();  // no suffix: the filter's; no resolution asked for
-    QVERIFY2(QFileInfo(dir.filePath("drawing.svg")).size() > 0, qPrintable(QDir(dir.path()).entryList().join(" ")));
+    QVERIFY2(QFileInfo(dir.filePath("drawing.svg")).size() > 0,
+             qPrintable(QDir(dir.path()).entryList().join(" ")));
     answer("picture.png", "PNG picture (*.png)", 50);
     f.frame.Action(32960)->trigger();
     QCOMPARE(QImage(dir.filePath("picture.png")).size(), PagePixels(f.doc.Data(), 50));

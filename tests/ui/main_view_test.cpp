@@ -1,3 +1,5 @@
+#include "app/ui/main_view.h"
+
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -7,7 +9,6 @@
 
 #include "app/ui/canvas_cursors.h"
 #include "app/ui/commentary_panel.h"
-#include "app/ui/main_view.h"
 #include "formula/formula_function.h"
 #include "model/main_doc.h"
 
@@ -166,8 +167,9 @@ class MainViewTest : public QObject {
     family.useV = true;
     family.vMax = 999;
     family.vStep = 1;
-    CPlotFunc* function = f.doc.NewFunction(
-        BuildFormulaParams(family), {DotValue(0, 0), DotValue(0, 2), DotValue(2, 2), DotValue(2, 0)}, {});
+    CPlotFunc* function =
+        f.doc.NewFunction(BuildFormulaParams(family),
+                          {DotValue(0, 0), DotValue(0, 2), DotValue(2, 2), DotValue(2, 0)}, {});
     QVERIFY(function);
     function->MarkCurveStale();  // as read from a file
     f.view.SetSamplingBudget(std::chrono::milliseconds(0));

@@ -1,11 +1,10 @@
-#include <QtTest>
-
 #include <QCheckBox>
 #include <QClipboard>
-#include <QPushButton>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QtTest>
 
 #include "app/ui/points_editor.h"
 #include "app/ui/points_export_dialogs.h"

@@ -11,8 +11,8 @@
 
 #include "app/ui/main_frame.h"
 #include "approx/plugin_host.h"
-#include "model/editor_settings.h"
 #include "model/document_file.h"
+#include "model/editor_settings.h"
 #include "model/main_doc.h"
 #include "model/undo_history.h"
 #include "platform/app_settings.h"

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include <cmath>
-
 #include "base/colours.h"
 #include "render/page_painter.h"
 #include "render/picture_placement.h"
@@ -20,8 +18,12 @@ TEST(MapLinearTest, MapsEndsOntoEndsAndLeavesADegenerateRangeAlone) {
   struct Case {
     double v, a, b, c, d, expected;
   } const cases[] = {
-      {0, 0, 100, 0, 10, 0},  {50, 0, 100, 0, 10, 5}, {100, 0, 100, 0, 10, 10},
-      {0, 0, 100, 10, 0, 10}, {150, 0, 100, 0, 10, 15}, {7, 3, 3, 0, 10, 7},
+      {0, 0, 100, 0, 10, 0},
+      {50, 0, 100, 0, 10, 5},
+      {100, 0, 100, 0, 10, 10},
+      {0, 0, 100, 10, 0, 10},
+      {150, 0, 100, 0, 10, 15},
+      {7, 3, 3, 0, 10, 7},
       {50, 0, 100, 1e300, 1.5e300, 1.25e300},  // the products overflow, the line does not
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(MapLinear(c.v, c.a, c.b, c.c, c.d), c.expected) << c.v;

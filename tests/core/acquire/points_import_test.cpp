@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/main_doc.h"
 #include "base/text.h"
+#include "model/main_doc.h"
 #include "model/points_export.h"
 
 namespace tracemont {
@@ -257,8 +257,10 @@ TEST_F(ScratchFile, ShortFileIsCompleteAndMissingFileReportsAnError) {
 TEST_F(ScratchFile, WhatIsNoTextOfPointsIsRefusedWithAMessage) {
   const std::string tooLong = StrFormat(kMsgLineTooLongFormat, 3LL, kMaxImportLineLength);
   const auto utf16 = [](bool bigEndian, bool mark) {
-    std::string bytes = mark ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
-    for (const char c : std::string("1 2\n3 4\n")) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    std::string bytes =
+        mark ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
+    for (const char c : std::string("1 2\n3 4\n"))
+      bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
     return bytes;
   };
   const struct {
@@ -267,8 +269,10 @@ TEST_F(ScratchFile, WhatIsNoTextOfPointsIsRefusedWithAMessage) {
     std::string error;
     std::size_t linesKept;
   } cases[] = {
-      {"a line past the limit", "1 2\n3 4\n" + std::string(kMaxImportLineLength + 1, '5') + "\n6 7\n", tooLong, 2},
-      {"a last line past the limit", "1 2\n3 4\n" + std::string(kMaxImportLineLength + 5, '5'), tooLong, 2},
+      {"a line past the limit",
+       "1 2\n3 4\n" + std::string(kMaxImportLineLength + 1, '5') + "\n6 7\n", tooLong, 2},
+      {"a last line past the limit", "1 2\n3 4\n" + std::string(kMaxImportLineLength + 5, '5'),
+       tooLong, 2},
       {"UTF-16LE", utf16(false, true), kMsgUtf16Text, 0},
       {"UTF-16BE", utf16(true, true), kMsgUtf16Text, 0},
       {"UTF-16BE without a mark", utf16(true, false), kMsgUtf16Text, 0},
@@ -287,7 +291,10 @@ TEST_F(ScratchFile, WhatIsNoTextOfPointsIsRefusedWithAMessage) {
 
   // A line just within the limit is read whole; a UTF-8 mark is skipped.
   const std::string longest(kMaxImportLineLength, '8');
-  const ReadLinesResult within = ReadTextLines(Write("\xEF\xBB\xBF" "1 2\r\n" + longest + "\n3 4"), std::nullopt);
+  const ReadLinesResult within = ReadTextLines(Write("\xEF\xBB\xBF"
+                                                     "1 2\r\n" +
+                                                     longest + "\n3 4"),
+                                               std::nullopt);
   EXPECT_TRUE(within.error.empty());
   EXPECT_EQ(within.lines, (Fields{"1 2", longest, "3 4"}));
   std::string error;
@@ -322,7 +329,9 @@ TEST_F(ScratchFile, WholeFileCollectionReadsInPiecesAndCanBeStopped) {
   for (std::size_t i = 0; i < points.size(); i += 7919)
     ASSERT_EQ(points[i].x, static_cast<double>(i % static_cast<std::size_t>(blockLines))) << i;
   int calls = 0;
-  EXPECT_TRUE(CollectPointsFromFile(path, {2, 1, 2, 3}, error, [&](long long, long long) { return ++calls < 1; }).empty());
+  EXPECT_TRUE(CollectPointsFromFile(path, {2, 1, 2, 3}, error, [&](long long, long long) {
+                return ++calls < 1;
+              }).empty());
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(error.empty());
 }

@@ -85,8 +85,10 @@ TEST(DocumentFiles, AFailedOpenLeavesAnEmptyDocumentAndSaysWhy) {
       {dir.Path("missing.tmr"), dir.Path("missing.tmr") + " was not found."},
       {dir.Path("text.tmr"), "Failed to open document."},
       {dir.Path("half.tmr"), "Unexpected file format."},
-      {dir.Path("folder.tmr"), dir.Path("folder.tmr") + " is not a file (a folder, a device or a pipe)."},
-      {dir.Path("fifo.tmr"), dir.Path("fifo.tmr") + " is not a file (a folder, a device or a pipe)."},
+      {dir.Path("folder.tmr"),
+       dir.Path("folder.tmr") + " is not a file (a folder, a device or a pipe)."},
+      {dir.Path("fifo.tmr"),
+       dir.Path("fifo.tmr") + " is not a file (a folder, a device or a pipe)."},
   };
   for (const Case& c : cases) {
     CMainDoc doc;
@@ -201,7 +203,8 @@ TEST(DocumentFiles, AReadOnlyFileIsNotReplacedAndKeepsItsMode) {
   doc.NewSeries({10, 10}, {}, source::kDropped, std::string("later"), true);
   const FileResult r = doc.Save(path);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "Unable to write to " + path + ", it is read-only or opened by someone else.");
+  EXPECT_EQ(r.message,
+            "Unable to write to " + path + ", it is read-only or opened by someone else.");
   EXPECT_EQ(ReadFileBytes(path), before);
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);

@@ -1,9 +1,5 @@
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,6 +7,8 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
+#include <memory>
 
 #include "doc_test_support.h"
 #include "model/document_file.h"

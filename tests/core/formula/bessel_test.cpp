@@ -35,7 +35,8 @@ TEST(BesselHighOrder, AgreesWithTheLibraryWhereBothCanBeComputed) {
   // must give the same curve.
   for (const int n : {1001, 2500}) {
     double largest = 0.0;
-    for (int i = 1; i < 600; ++i) largest = std::max(largest, std::fabs(::jn(n, n * 3.0 * i / 600)));
+    for (int i = 1; i < 600; ++i)
+      largest = std::max(largest, std::fabs(::jn(n, n * 3.0 * i / 600)));
     for (int i = 1; i < 600; ++i) {
       const double x = n * 3.0 * i / 600 + 0.37;
       ASSERT_NEAR(BesselJn(n, x), ::jn(n, x), 5e-9 * largest) << n << " " << x;
@@ -49,7 +50,8 @@ TEST(BesselHighOrder, AgreesWithTheLibraryWhereBothCanBeComputed) {
 
 TEST(BesselHighOrder, SymmetriesUnderflowAndOverflow) {
   const double x = 99990.0;
-  EXPECT_NEAR(BesselJn(99999, x), 0.00794210849033, 1e-12);  // the library's value, near the turning point
+  EXPECT_NEAR(BesselJn(99999, x), 0.00794210849033,
+              1e-12);  // the library's value, near the turning point
   EXPECT_DOUBLE_EQ(BesselJn(-99999, x), -BesselJn(99999, x));
   EXPECT_DOUBLE_EQ(BesselJn(99999, -x), -BesselJn(99999, x));
   EXPECT_DOUBLE_EQ(BesselJn(-99998, -x), BesselJn(99998, x));

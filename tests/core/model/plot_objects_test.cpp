@@ -489,7 +489,8 @@ TEST(Drawing, SelectedPointsAreMarkedWhenTheContextAsks) {
   const RecordedOp& mark = surface.Ops()[3];
   EXPECT_EQ(mark.rect, s.MarkerBox(s.Outline()[1]));
   EXPECT_EQ(mark.brush, (Brush{BrushStyle::Solid, s.LineColour()}));
-  EXPECT_EQ(surface.Ops()[4].points.front(), (Point{s.MarkerBox(s.Outline()[1]).left, s.MarkerBox(s.Outline()[1]).top}));
+  EXPECT_EQ(surface.Ops()[4].points.front(),
+            (Point{s.MarkerBox(s.Outline()[1]).left, s.MarkerBox(s.Outline()[1]).top}));
 }
 
 TEST(Drawing, AreasFillOrThickenOutlineAddMarksAndTheSelectionFrame) {

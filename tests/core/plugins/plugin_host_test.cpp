@@ -1,16 +1,16 @@
 // The host against real libraries in a folder laid out like the program's:
 // Gradus, a library with only the two required exports, and a text file
 // named like a library.
+#include "approx/plugin_host.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include <sys/stat.h>
-
 #include "approx/approx.h"
 #include "approx/functions.h"
-#include "approx/plugin_host.h"
 #include "model/document_file.h"
 
 namespace tracemont {

@@ -1,11 +1,12 @@
+#include "render/page_painter.h"
+
 #include <gtest/gtest.h>
 
 #include "base/recording_surface.h"
-#include "model/document_data.h"
 #include "base/work_limit.h"
 #include "formula/formula_function.h"
 #include "model/archive.h"
-#include "render/page_painter.h"
+#include "model/document_data.h"
 
 namespace tracemont {
 namespace {
@@ -79,12 +80,14 @@ TEST(PagePainter, SelectedPointsAreMarkedOnScreenOnly) {
   RecordingSurface surface;
   PagePaintOptions options;
   PaintPage(page.doc, surface, options);
-  EXPECT_EQ(MarkerFills(surface), (std::vector<Colour>{page.first->FillColour(), page.second->FillColour(),
-                                                       page.second->LineColour()}));
+  EXPECT_EQ(MarkerFills(surface),
+            (std::vector<Colour>{page.first->FillColour(), page.second->FillColour(),
+                                 page.second->LineColour()}));
   surface.Clear();
   options.forPrinter = true;
   PaintPage(page.doc, surface, options);
-  EXPECT_EQ(MarkerFills(surface), (std::vector<Colour>{page.first->FillColour(), page.second->FillColour()}));
+  EXPECT_EQ(MarkerFills(surface),
+            (std::vector<Colour>{page.first->FillColour(), page.second->FillColour()}));
 }
 
 TEST(PagePainter, PointsAndAreaOutlinesStayInsideThePlotArea) {
@@ -95,12 +98,15 @@ TEST(PagePainter, PointsAndAreaOutlinesStayInsideThePlotArea) {
   const Rect plot = PlotRectOf(page.doc);
   ASSERT_LT(plot.top, 0);
   ASSERT_GT(plot.bottom, PageRectOf(page.doc).bottom);
-  page.first->RestorePoints({{plot.left + 50, plot.top + 20}, {plot.left + 50, plot.bottom - 20},
+  page.first->RestorePoints({{plot.left + 50, plot.top + 20},
+                             {plot.left + 50, plot.bottom - 20},
                              {plot.left + 50, (plot.top + plot.bottom) / 2}},
                             std::vector<DotValue>(3));
   page.first->FinishEdit();
-  page.area->RestorePoints({{plot.left - 30, plot.top + 30}, {plot.left - 30, plot.bottom},
-                            {plot.left + 100, plot.bottom}, {plot.left + 100, plot.top + 30}},
+  page.area->RestorePoints({{plot.left - 30, plot.top + 30},
+                            {plot.left - 30, plot.bottom},
+                            {plot.left + 100, plot.bottom},
+                            {plot.left + 100, plot.top + 30}},
                            std::vector<DotValue>(4));
   page.area->FinishEdit();
   RecordingSurface surface;
@@ -109,7 +115,8 @@ TEST(PagePainter, PointsAndAreaOutlinesStayInsideThePlotArea) {
   for (const RecordedOp& op : surface.Ops()) {
     if (op.kind == Kind::Ellipse && op.brush.colour == page.first->FillColour()) {
       ++markers;
-      EXPECT_TRUE(plot.Contains({(op.rect.left + op.rect.right) / 2, (op.rect.top + op.rect.bottom) / 2}));
+      EXPECT_TRUE(
+          plot.Contains({(op.rect.left + op.rect.right) / 2, (op.rect.top + op.rect.bottom) / 2}));
     }
     if (op.kind == Kind::Polygon && op.brush.colour == page.area->FillColour()) {
       for (const Point& p : op.points) {
@@ -213,9 +220,10 @@ Bytes FamilyDocument() {
 }
 
 std::size_t CurvePieces(const RecordingSurface& s) {
-  return static_cast<std::size_t>(std::count_if(s.Ops().begin(), s.Ops().end(), [](const RecordedOp& op) {
-    return op.kind == Kind::Polyline && op.pen.colour == Rgb(255, 0, 0);
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(s.Ops().begin(), s.Ops().end(), [](const RecordedOp& op) {
+        return op.kind == Kind::Polyline && op.pen.colour == Rgb(255, 0, 0);
+      }));
 }
 
 TEST(PagePainter, CurvesAreSampledWhenDrawnAsFarAsTheWorkLimitLets) {

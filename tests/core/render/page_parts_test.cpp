@@ -116,8 +116,10 @@ TEST(PageGrid, AHugePageDrawsOnlyTheLinesInsideTheClipBox) {
   std::vector<int> xs;
   std::vector<int> ys;
   for (const RecordedOp& op : surface.Ops()) {
-    if (op.points[0].x == op.points[1].x) xs.push_back(op.points[0].x);
-    else ys.push_back(op.points[0].y);
+    if (op.points[0].x == op.points[1].x)
+      xs.push_back(op.points[0].x);
+    else
+      ys.push_back(op.points[0].y);
   }
   EXPECT_EQ(xs, (std::vector<int>{1, 20, 40, 60, 79, 99}));
   EXPECT_EQ(ys, (std::vector<int>{-1, -20, -40, -60}));
