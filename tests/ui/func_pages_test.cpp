@@ -66,6 +66,19 @@ CPlotClip* SelectArea(CMainDoc& doc, const std::vector<DotValue>& corners) {
   return area;
 }
 
+// The points of Line() in a document shown by a main window.
+struct LineInFrame {
+  QTemporaryDir dir;
+  AppSettings settings{dir.filePath("settings.ini")};
+  CMainDoc doc;
+  std::unique_ptr<CMainFrame> frame;
+  LineInFrame() {
+    doc.NewSeriesFromValues(Line(), SeriesStyle{}, 2, std::nullopt);
+    frame = std::make_unique<CMainFrame>(doc, settings, QCoreApplication::applicationDirPath());
+    frame->show();
+  }
+};
+
 // One wizard on a fresh document, with messages and clipboard recorded.
 struct Session {
   CMainDoc doc;
@@ -441,13 +454,10 @@ void FuncPagesTest::picturesHaveTheirSize() {
 }
 
 void FuncPagesTest::functionCommandsNeedASelectedArea() {
-  QTemporaryDir dir;
-  AppSettings settings(dir.filePath("settings.ini"));
-  CMainDoc doc;
-  doc.NewSeriesFromValues(Line(), SeriesStyle{}, 2, std::nullopt);
-  CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath());
+  LineInFrame f;
+  CMainDoc& doc = f.doc;
+  CMainFrame& frame = *f.frame;
   frame.resize(1000, 700);
-  frame.show();
   QVERIFY(!frame.Action(32875)->isEnabled());
   QVERIFY(!frame.Action(32874)->isEnabled());
   QCOMPARE(frame.Action(32875)->statusTip(),
@@ -554,12 +564,9 @@ void FuncPagesTest::placeBesideKeepsClearOfThePlot() {
 }
 
 void FuncPagesTest::theWizardOpensBesideTheSelectedPoints() {
-  QTemporaryDir dir;
-  AppSettings settings(dir.filePath("settings.ini"));
-  CMainDoc doc;
-  doc.NewSeriesFromValues(Line(), SeriesStyle{}, 2, std::nullopt);
-  CMainFrame frame(doc, settings, QCoreApplication::applicationDirPath());
-  frame.show();
+  LineInFrame f;
+  CMainDoc& doc = f.doc;
+  CMainFrame& frame = *f.frame;
   SelectArea(doc, {{-1, -1}, {-1, 6}, {3, 6}, {3, -1}});
   QRect placed;
   QRect selection;
