@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "acquire/curve_colour.h"
 #include "base/colours.h"
 
 namespace tracemont {
@@ -59,14 +60,13 @@ DigitTracer::TraceCell& DigitTracer::Cell(int column, int row) {
   return grid_[static_cast<std::size_t>(column) * rows_ + row];
 }
 
-std::vector<Point> DigitTracer::Trace(const PixelBuffer& picture, const PixelRect& search,
-                                      bool skipWhite) {
-  std::vector<Point> out;
+bool DigitTracer::Prepare(const PixelBuffer& picture, const PixelRect& search) {
   search_ = {std::min(search.left, search.right), std::min(search.top, search.bottom),
              std::max(search.left, search.right), std::max(search.top, search.bottom)};
   meanHits_ = 0;
   threshold_ = 1;
   grid_.clear();
+  columns_ = rows_ = 0;
   // Only the part of the search that the picture covers can hold hits, so
   // the grid is cut to it: beyond the picture's right and bottom, and before
   // its left and top by whole pairs of cells, so that the cells and the 2 x 2
@@ -74,7 +74,7 @@ std::vector<Point> DigitTracer::Trace(const PixelBuffer& picture, const PixelRec
   // stay the same, and a huge search costs no more than the picture.
   if (search_.right <= 0 || search_.bottom <= 0 || search_.left >= picture.width ||
       search_.top >= picture.height)
-    return out;
+    return false;
   const auto pairsBefore = [](int edge, int cell) {
     return edge >= 0 ? std::int64_t{0} : (-static_cast<std::int64_t>(edge) / cell) / 2 * 2 * cell;
   };
@@ -86,7 +86,7 @@ std::vector<Point> DigitTracer::Trace(const PixelBuffer& picture, const PixelRec
   const std::int64_t rows = (static_cast<std::int64_t>(search_.bottom) - search_.top) / cells_.height + 2;
   // A grid bigger than the picture's pixels could ever fill is a caller's
   // mistake; refuse it rather than allocate without bound.
-  if (columns < 2 || rows < 2 || columns * rows > std::int64_t{1} << 28) return out;
+  if (columns < 2 || rows < 2 || columns * rows > std::int64_t{1} << 28) return false;
   columns_ = static_cast<int>(columns);
   rows_ = static_cast<int>(rows);
   grid_.resize(static_cast<std::size_t>(columns * rows));
@@ -98,12 +98,39 @@ std::vector<Point> DigitTracer::Trace(const PixelBuffer& picture, const PixelRec
       cell.mean = {(left + left + cells_.width) / 2, (top + top + cells_.height) / 2};
     }
   }
+  return true;
+}
+
+std::vector<Point> DigitTracer::Trace(const PixelBuffer& picture, const PixelRect& search,
+                                      bool skipWhite) {
+  std::vector<Point> out;
+  if (!Prepare(picture, search)) return out;
   Count(picture, search_, skipWhite);
   Emit(out);
   return out;
 }
 
-void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, bool skipWhite) {
+std::vector<Point> DigitTracer::Trace(const PixelBuffer& picture, const PixelRect& search,
+                                      bool skipWhite, CurvePixelTest& test) {
+  std::vector<Point> out;
+  if (!Prepare(picture, search)) return out;
+  // Neighbouring pixels mostly share their colour: the test is asked only
+  // when it changes.
+  Colour last = ~0u;
+  bool lastHit = false;
+  Count(picture, search_, skipWhite, [&](Colour c) {
+    if (c != last) {
+      last = c;
+      lastHit = test.Hit(c);
+    }
+    return lastHit;
+  });
+  Emit(out);
+  return out;
+}
+
+template <class Hit>
+void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, bool skipWhite, Hit&& hit) {
   const int x0 = std::max(search.left, 0);
   const int x1 = std::min(search.right, picture.width);
   const int y0 = std::max(search.top, 0);
@@ -112,21 +139,13 @@ void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, boo
   if (x0 < x1 && y0 < y1) {
     std::vector<int> columnOf(static_cast<std::size_t>(x1 - x0));
     for (int x = x0; x < x1; ++x) columnOf[x - x0] = std::min((x - search.left) / cells_.width, columns_ - 1);
-    // The bounds are tested inline; the dominance rule only for pixels
-    // inside them, which keeps the scan of a mostly white picture cheap.
-    const int rule = std::clamp(colours_.rule, -3, 3);
     for (int y = y0; y < y1; ++y) {
       const int row = std::min((y - search.top) / cells_.height, rows_ - 1);
       const Colour* line = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
       for (int x = x0; x < x1; ++x) {
         const Colour c = line[x] & 0xFFFFFFu;
         if (skipWhite && c == 0xFFFFFFu) continue;
-        const int ch[3] = {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                           static_cast<int>(c >> 16)};
-        if (ch[0] < colours_.lower[0] || ch[0] > colours_.upper[0] || ch[1] < colours_.lower[1] ||
-            ch[1] > colours_.upper[1] || ch[2] < colours_.lower[2] || ch[2] > colours_.upper[2])
-          continue;
-        if (rule != 0 && !colours_.Accepts(c)) continue;
+        if (!hit(c)) continue;
         TraceCell& cell = grid_[static_cast<std::size_t>(columnOf[x - x0]) * rows_ + row];
         cell.sumX += x;
         cell.sumY += y;
@@ -135,6 +154,25 @@ void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, boo
       }
     }
   }
+  Summarise(matching);
+}
+
+void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, bool skipWhite) {
+  // The bounds are tested inline; the dominance rule only for pixels
+  // inside them, which keeps the scan of a mostly white picture cheap.
+  const int rule = std::clamp(colours_.rule, -3, 3);
+  const ColourClass& k = colours_;
+  Count(picture, search, skipWhite, [&](Colour c) {
+    const int ch[3] = {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                       static_cast<int>(c >> 16)};
+    if (ch[0] < k.lower[0] || ch[0] > k.upper[0] || ch[1] < k.lower[1] || ch[1] > k.upper[1] ||
+        ch[2] < k.lower[2] || ch[2] > k.upper[2])
+      return false;
+    return rule == 0 || k.Accepts(c);
+  });
+}
+
+void DigitTracer::Summarise(std::int64_t matching) {
   // Each cell's mean is its exact sum divided once, rounded: a running
   // integer mean would drift towards the cell's top-left corner.
   std::int64_t occupied = 0;

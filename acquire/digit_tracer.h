@@ -13,6 +13,8 @@
 
 namespace tracemont {
 
+class CurvePixelTest;
+
 // A rectangle of pixels by its edges (y grows downwards). Whether the right
 // and bottom edges belong to it is said where it is used.
 struct PixelRect {
@@ -67,6 +69,9 @@ class DigitTracer {
   // excluded) and in the picture; with skipWhite pure white ones are
   // ignored whatever the class says. Empty when nothing matches.
   std::vector<Point> Trace(const PixelBuffer& picture, const PixelRect& search, bool skipWhite);
+  // The same with the pixels `test` accepts instead of the colour class.
+  std::vector<Point> Trace(const PixelBuffer& picture, const PixelRect& search, bool skipWhite,
+                           CurvePixelTest& test);
 
   // Hits a cell needs to emit a point in the last run (at least 1).
   int Threshold() const { return threshold_; }
@@ -82,7 +87,13 @@ class DigitTracer {
     Point mean;         // centre until hits arrive
   };
   TraceCell& Cell(int column, int row);
+  // Lays the grid over the part of `search` the picture covers; false when
+  // there is nothing to trace.
+  bool Prepare(const PixelBuffer& picture, const PixelRect& search);
+  template <class Hit>
+  void Count(const PixelBuffer& picture, const PixelRect& search, bool skipWhite, Hit&& hit);
   void Count(const PixelBuffer& picture, const PixelRect& search, bool skipWhite);
+  void Summarise(std::int64_t matching);
   void Emit(std::vector<Point>& out);
 
   ColourClass colours_;

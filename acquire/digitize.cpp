@@ -182,41 +182,115 @@ SeriesStyle SeriesStyleOf(const DigitizeStyle& style) {
 
 // The axes take the limits when asked; then the document is told what
 // changed. The caller has created the series, so this belongs to its undo step.
-void FinishRun(CMainDoc& doc, CPlotDot& series, const DigitLimits& limits) {
+void FinishRun(CMainDoc& doc, const std::vector<CPlotDot*>& series, const DigitLimits& limits) {
   DocumentData& data = doc.Data();
   bool axesChanged = false;
   if (limits.recalcX) axesChanged = data.axisX.FitToValues(limits.xMin, limits.xMax) || axesChanged;
   if (limits.recalcY) axesChanged = data.axisY.FitToValues(limits.yMin, limits.yMax) || axesChanged;
-  if (axesChanged)
+  if (axesChanged) {
     doc.ChangedWithOutlines();
-  else
-    doc.ObjectChanged(series);
+    return;
+  }
+  for (CPlotDot* s : series) doc.ObjectChanged(*s);
+}
+
+}  // namespace
+
+std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const PixelRect& search,
+                                            int colourCommand, const CurveChoice& choice,
+                                            CellSize cells, bool skipWhite) {
+  std::vector<std::vector<Point>> curves;
+  const auto keep = [&curves](std::vector<Point> points) {
+    if (!points.empty()) curves.push_back(std::move(points));
+  };
+  if (choice.IsClassic()) {
+    DigitTracer tracer(ColourClassOf(colourCommand), cells);
+    keep(tracer.Trace(picture, search, skipWhite));
+    return curves;
+  }
+  const Colour background = DominantColour(picture, search);
+  CurvePixelTest test =
+      choice.picked
+          ? CurvePixelTest(PickedColour{*choice.picked, choice.tolerance, choice.excluded}, background)
+          : CurvePixelTest(ColourClassOf(colourCommand), choice.excluded, background);
+  if (!choice.follow) {
+    DigitTracer tracer(ColourClassOf(colourCommand), cells);
+    keep(tracer.Trace(picture, search, skipWhite, test));
+    return curves;
+  }
+  const RunTable runs(picture, search, test, skipWhite);
+  for (const auto& curve : FollowCurves(runs)) keep(CurvePoints(curve, cells.width));
+  return curves;
+}
+
+PixelRect SearchRectOf(const SelectedRegion& region, const PageRaster& raster) {
+  const Rect box = region.Bounds();
+  return {raster.PixelX(box.left), raster.PixelY(box.top), raster.PixelX(box.right),
+          raster.PixelY(box.bottom)};
+}
+
+namespace {
+
+// The title of the n-th curve of a run (0-based): the second is "title (2)".
+std::string CurveTitle(const std::string& title, std::size_t n) {
+  return n == 0 ? title : title + " (" + std::to_string(n + 1) + ")";
+}
+
+// One series per curve in one undo step; the first series, or null when
+// every curve is empty.
+CPlotDot* AddCurveSeries(CMainDoc& doc, const std::vector<std::vector<DotValue>>& curves,
+                         const DigitizeStyle& style, const DigitLimits& limits, const std::string& title) {
+  if (std::all_of(curves.begin(), curves.end(), [](const auto& c) { return c.empty(); })) return nullptr;
+  UndoableEdit edit(doc);
+  edit.Touch();
+  std::vector<CPlotDot*> made;
+  for (const auto& records : curves) {
+    if (records.empty()) continue;
+    if (CPlotDot* series = doc.NewSeriesFromValues(records, SeriesStyleOf(style), source::kDigitized,
+                                                   CurveTitle(title, made.size())))
+      made.push_back(series);
+  }
+  if (made.empty()) return nullptr;
+  FinishRun(doc, made, limits);
+  edit.Commit();
+  return made.front();
 }
 
 }  // namespace
 
 CPlotDot* DigitizeFromPicture(CMainDoc& doc, const PixelBuffer& layer, const PageRaster& raster,
                               const DigitizeStyle& style, const DigitLimits& limits,
-                              const std::string& title) {
+                              const std::string& title, const CurveChoice& choice) {
   const SelectedRegion region(doc);
   if (region.IsEmpty() || layer.IsEmpty() || raster.dpiX <= 0 || raster.dpiY <= 0) return nullptr;
-  const Rect box = region.Bounds();
-  const PixelRect search{raster.PixelX(box.left), raster.PixelY(box.top), raster.PixelX(box.right),
-                         raster.PixelY(box.bottom)};
-  DigitTracer tracer(ColourClassOf(style.colourCommand),
-                     StepToCells(limits.step, raster.dpiX, raster.dpiY));
   const CAxeScale& xs = doc.Data().axisX.scale;
   const CAxeScale& ys = doc.Data().axisY.scale;
-  std::vector<DotValue> records;
-  for (const Point pixel : tracer.Trace(layer, search, true)) {
-    const Point plot = raster.ToPlot(pixel);
-    if (!region.Contains(plot)) continue;
-    records.emplace_back(limits.MapX(xs.FromPlot(plot.x)), limits.MapY(ys.FromPlot(plot.y)), 0.0);
+  std::vector<std::vector<DotValue>> curves;
+  for (const auto& points : TraceCurves(layer, SearchRectOf(region, raster), style.colourCommand, choice,
+                                        StepToCells(limits.step, raster.dpiX, raster.dpiY), true)) {
+    std::vector<DotValue>& records = curves.emplace_back();
+    for (const Point pixel : points) {
+      const Point plot = raster.ToPlot(pixel);
+      if (!region.Contains(plot)) continue;
+      records.emplace_back(limits.MapX(xs.FromPlot(plot.x)), limits.MapY(ys.FromPlot(plot.y)), 0.0);
+    }
   }
-  if (records.empty()) return nullptr;
-  CPlotDot* series = doc.NewSeriesFromValues(records, SeriesStyleOf(style), source::kDigitized, title);
-  if (series) FinishRun(doc, *series, limits);
-  return series;
+  return AddCurveSeries(doc, curves, style, limits, title);
+}
+
+CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, const CurveChoice& choice,
+                             int screenDpiX, int screenDpiY, const DigitizeStyle& style,
+                             const DigitLimits& limits) {
+  if (grab.IsEmpty() || !choice.picked) return nullptr;
+  std::vector<std::vector<DotValue>> curves;
+  for (const auto& points : TraceCurves(grab, {0, 0, grab.width, grab.height}, style.colourCommand, choice,
+                                        StepToCells(limits.step, screenDpiX, screenDpiY), false)) {
+    std::vector<DotValue>& records = curves.emplace_back();
+    for (const Point p : points)
+      if (const auto value = limits.MapScreen({p.x + limits.screen.left, p.y + limits.screen.top}))
+        records.push_back(*value);
+  }
+  return AddCurveSeries(doc, curves, style, limits, "Screen");
 }
 
 CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, Colour picked, int screenDpiX,
@@ -228,17 +302,14 @@ CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, Colour pick
     if (const auto value = limits.MapScreen({p.x + limits.screen.left, p.y + limits.screen.top}))
       records.push_back(*value);
   }
-  if (records.empty()) return nullptr;
-  CPlotDot* series = doc.NewSeriesFromValues(records, SeriesStyleOf(style), source::kDigitized,
-                                             std::string("Screen"));
-  if (series) FinishRun(doc, *series, limits);
-  return series;
+  return AddCurveSeries(doc, {records}, style, limits, "Screen");
 }
 
-std::vector<DotValue> DigitizeImage(const PixelBuffer& image, int colourCommand,
-                                    const std::vector<std::vector<Point>>& polygons,
-                                    double xMin, double xMax, double yMin, double yMax, int step,
-                                    int dpi) {
+std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image, int colourCommand,
+                                                       const CurveChoice& choice,
+                                                       const std::vector<std::vector<Point>>& polygons,
+                                                       double xMin, double xMax, double yMin,
+                                                       double yMax, int step, int dpi) {
   const SelectedRegion region(polygons);
   if (region.IsEmpty() || image.IsEmpty() || dpi <= 0) return {};
   // Pixel space has y down; the region's "top" is its smaller y here.
@@ -250,13 +321,24 @@ std::vector<DotValue> DigitizeImage(const PixelBuffer& image, int colourCommand,
   limits.yMin = yMin;
   limits.yMax = yMax;
   limits.screen = search;
-  DigitTracer tracer(ColourClassOf(colourCommand), StepToCells(step, dpi, dpi));
-  std::vector<DotValue> records;
-  for (const Point p : tracer.Trace(image, search, true)) {
-    if (!region.Contains(p)) continue;
-    if (const auto value = limits.MapScreen(p)) records.push_back(*value);
+  std::vector<std::vector<DotValue>> curves;
+  for (const auto& points : TraceCurves(image, search, colourCommand, choice, StepToCells(step, dpi, dpi), true)) {
+    std::vector<DotValue> records;
+    for (const Point p : points) {
+      if (!region.Contains(p)) continue;
+      if (const auto value = limits.MapScreen(p)) records.push_back(*value);
+    }
+    if (!records.empty()) curves.push_back(std::move(records));
   }
-  return records;
+  return curves;
+}
+
+std::vector<DotValue> DigitizeImage(const PixelBuffer& image, int colourCommand,
+                                    const std::vector<std::vector<Point>>& polygons,
+                                    double xMin, double xMax, double yMin, double yMax, int step,
+                                    int dpi) {
+  auto curves = DigitizeImageCurves(image, colourCommand, {}, polygons, xMin, xMax, yMin, yMax, step, dpi);
+  return curves.empty() ? std::vector<DotValue>{} : std::move(curves.front());
 }
 
 std::string FileNameOf(const std::string& path) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "acquire/curve_colour.h"
+#include "acquire/curve_follower.h"
 #include "acquire/digit_tracer.h"
 #include "base/dot_value.h"
 #include "base/geometry.h"
@@ -99,6 +101,37 @@ struct PageRaster {
 PixelBuffer RenderPictureLayer(const PixelBuffer& picture, const PicturePlacement& placement,
                                const Rect& page, const PageRaster& raster);
 
+// Which pixels are the curve: the drawing colour's class (the classic rule)
+// or a colour picked from the picture with a tolerance, colours to leave
+// out, and whether the curve is followed column by column.
+struct CurveChoice {
+  std::optional<Colour> picked;  // none: the class of the drawing colour
+  double tolerance = PickedColour::kDefaultTolerance;  // delta E, picked colours only
+  std::vector<Colour> excluded;
+  bool follow = false;
+
+  // A picked colour, followed (what a user picking a colour wants).
+  static CurveChoice Picked(Colour colour) {
+    CurveChoice choice;
+    choice.picked = colour & 0xFFFFFFu;
+    choice.follow = true;
+    return choice;
+  }
+  // Only the drawing colour's class, as stored documents and the classic
+  // commands trace.
+  bool IsClassic() const { return !picked && excluded.empty() && !follow; }
+  friend bool operator==(const CurveChoice&, const CurveChoice&) = default;
+};
+
+// The curves of `picture` inside `search` (pixels, left and top included),
+// each as its points in pixel coordinates: one list for the classic rule
+// and for a choice without following, one per followed curve otherwise.
+// `colourCommand` names the class when nothing is picked; with skipWhite
+// pure white is never the curve. Empty lists are left out.
+std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const PixelRect& search,
+                                            int colourCommand, const CurveChoice& choice,
+                                            CellSize cells, bool skipWhite);
+
 // What a digitizing run makes the series look like.
 struct DigitizeStyle {
   int colourCommand = cmd::kRedPoints;
@@ -106,19 +139,29 @@ struct DigitizeStyle {
   int size = 10;  // marker size, 0.1 mm
 };
 
+// The search rectangle of the selected areas in the picture layer's pixels.
+PixelRect SearchRectOf(const SelectedRegion& region, const PageRaster& raster);
+
 // Traces the picture layer (from RenderPictureLayer) inside the selected
-// areas with the class of the drawing colour and the limits' step, and adds
-// the result as one undoable step: a series of source 3 titled `title`, its
-// values through the axes and then the limits mapping; the axes take the
-// limits when Recalc is set. Returns the series, or null (document
-// untouched) when no area is selected or no point lies inside the areas.
+// areas as `choice` says (by default the class of the drawing colour) with
+// the limits' step, and adds the result as one undoable step: a series of
+// source 3 titled `title` for each curve found (the second and later ones
+// titled "title (2)" and so on), its values through the axes and then the
+// limits mapping; the axes take the limits when Recalc is set. Returns the
+// first series, or null (document untouched) when no area is selected or no
+// point lies inside the areas.
 CPlotDot* DigitizeFromPicture(CMainDoc& doc, const PixelBuffer& layer, const PageRaster& raster,
                               const DigitizeStyle& style, const DigitLimits& limits,
-                              const std::string& title);
+                              const std::string& title, const CurveChoice& choice = {});
 
-// Traces a grabbed screen rectangle (every pixel, white too) for exactly the
-// picked colour and adds the series "Screen" mapped by the limits' screen
-// rectangle. `screenDpi` sizes the cells. Null when nothing was found.
+// Traces a grabbed screen rectangle (every pixel, white too) for the picked
+// colour as `choice` says and adds the series "Screen" (one per curve)
+// mapped by the limits' screen rectangle. `screenDpi` sizes the cells. Null
+// when nothing was found or nothing is picked.
+CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, const CurveChoice& choice,
+                             int screenDpiX, int screenDpiY, const DigitizeStyle& style,
+                             const DigitLimits& limits);
+// The classic rule of the screen: exactly the picked colour, no following.
 CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, Colour picked, int screenDpiX,
                              int screenDpiY, const DigitizeStyle& style, const DigitLimits& limits);
 
@@ -130,6 +173,12 @@ std::vector<DotValue> DigitizeImage(const PixelBuffer& image, int colourCommand,
                                     const std::vector<std::vector<Point>>& polygons,
                                     double xMin, double xMax, double yMin, double yMax, int step,
                                     int dpi);
+// The same as `choice` says: one list of values per curve found.
+std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image, int colourCommand,
+                                                       const CurveChoice& choice,
+                                                       const std::vector<std::vector<Point>>& polygons,
+                                                       double xMin, double xMax, double yMin,
+                                                       double yMax, int step, int dpi);
 
 // The file name without its folder (either separator).
 std::string FileNameOf(const std::string& path);
