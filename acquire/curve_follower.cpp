@@ -154,9 +154,14 @@ class Track {
     ++taken_;
   }
 
+  // Continues with the columns of `other` right of this track's end.
   void Append(const Track& other) {
-    columns_.insert(columns_.end(), other.columns_.begin(), other.columns_.end());
-    centres_.insert(centres_.end(), other.centres_.begin(), other.centres_.end());
+    const int last = LastX();
+    for (std::size_t i = 0; i < other.columns_.size(); ++i) {
+      if (other.columns_[i].x <= last) continue;
+      columns_.push_back(other.columns_[i]);
+      centres_.push_back(other.centres_[i]);
+    }
     for (std::size_t i = 0; i < std::min<std::size_t>(other.taken_, kLengths); ++i)
       lengths_[taken_++ % kLengths] = other.lengths_[i];
   }
@@ -169,9 +174,11 @@ class Track {
   std::size_t taken_ = 0;
 };
 
-// Joins tracks that end where another starts on their common course
-// (a curve hidden for a while behind a legend or a crossing curve).
+// Joins tracks that end where another starts on their common course (a
+// curve hidden for a while behind a legend or a crossing curve, or taken
+// over at a crossing by a track that started there).
 void JoinFragments(std::vector<Track>& tracks, int joinGap) {
+  constexpr int kJoinOverlap = 8;
   bool joined = true;
   while (joined) {
     joined = false;
@@ -183,10 +190,10 @@ void JoinFragments(std::vector<Track>& tracks, int joinGap) {
       for (std::size_t b = 0; b < tracks.size(); ++b) {
         if (b == a || tracks[b].Columns().empty()) continue;
         const int gap = tracks[b].FirstX() - tracks[a].LastX() - 1;
-        if (gap < 0 || gap > joinGap) continue;
+        if (gap < -kJoinOverlap || gap > joinGap || tracks[b].LastX() <= tracks[a].LastX()) continue;
         const Course start = tracks[b].CourseAt(true);
         const double reach = 3.0 + std::max(tracks[a].Thickness(), tracks[b].Thickness()) +
-                             gap * (0.15 + 0.125 * (std::abs(end.slope) + std::abs(start.slope)));
+                             std::max(gap, 0) * (0.15 + 0.125 * (std::abs(end.slope) + std::abs(start.slope)));
         const double forward = std::abs(end.Predict(tracks[b].FirstX()) - start.at);
         const double backward = std::abs(start.Predict(tracks[a].LastX()) - end.at);
         if (forward > reach || backward > reach) continue;
