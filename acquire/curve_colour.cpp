@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/colours.h"
+
 namespace tracemont {
 namespace {
 
@@ -127,6 +129,17 @@ std::optional<Colour> PickCurveColour(const PixelBuffer& picture, Point at, int 
       const double d = Distance(ToLab(c), ground);
       if (d > farthest + 1e-9) best = c, farthest = d;
     }
+  }
+  return best;
+}
+
+int NearestColourCommand(Colour colour) {
+  int best = cmd::kBlackPoints;
+  double nearest = 1e300;
+  for (int index = 0; index < kColourCount; ++index) {
+    const int command = ColourCommandOfIndex(index);
+    const double d = DeltaE(colour, LineColourOfCommand(command));
+    if (d < nearest) best = command, nearest = d;
   }
   return best;
 }

@@ -95,6 +95,10 @@ Colour DominantColour(const PixelBuffer& picture, const PixelRect& rect);
 std::optional<Colour> PickCurveColour(const PixelBuffer& picture, Point at, int radius,
                                       Colour background);
 
+// The drawing colour (its command, 32850..32855) nearest to a picked colour:
+// the colour of the series made from it.
+int NearestColourCommand(Colour colour);
+
 // "#rrggbb" (or "rrggbb") to a colour; nothing when malformed.
 std::optional<Colour> ParseHexColour(std::string_view text);
 // A colour as "#rrggbb".

@@ -229,12 +229,11 @@ PixelRect SearchRectOf(const SelectedRegion& region, const PageRaster& raster) {
           raster.PixelY(box.bottom)};
 }
 
-namespace {
-
-// The title of the n-th curve of a run (0-based): the second is "title (2)".
 std::string CurveTitle(const std::string& title, std::size_t n) {
   return n == 0 ? title : title + " (" + std::to_string(n + 1) + ")";
 }
+
+namespace {
 
 // One series per curve in one undo step; the first series, or null when
 // every curve is empty.

@@ -132,6 +132,10 @@ std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const Pi
                                             int colourCommand, const CurveChoice& choice,
                                             CellSize cells, bool skipWhite);
 
+// The title of the n-th curve (0-based) of a run titled `title`: the first
+// keeps it, the second is "title (2)".
+std::string CurveTitle(const std::string& title, std::size_t n);
+
 // What a digitizing run makes the series look like.
 struct DigitizeStyle {
   int colourCommand = cmd::kRedPoints;

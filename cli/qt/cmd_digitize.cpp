@@ -1,7 +1,8 @@
-// tracemont-cli digitize IMAGE OUT.tmr --color NAME --region X1 Y1 X2 Y2 ...
-// --limits XMIN XMAX YMIN YMAX [--step TENTHS_MM] [--dpi N]: traces a curve
-// of one colour in a picture file, in batch, and writes a document with the
-// digitized series (and the picture as its background).
+// tracemont-cli digitize IMAGE OUT.tmr --color NAME|#rrggbb --region X1 Y1 X2 Y2 ...
+// --limits XMIN XMAX YMIN YMAX [--step TENTHS_MM] [--dpi N] [--tolerance DE]
+// [--exclude #rrggbb]... [--follow|--no-follow]: traces a curve of one colour
+// in a picture file, in batch, and writes a document with the digitized
+// series, one per curve found (and the picture as its background).
 #include <QGuiApplication>
 #include <algorithm>
 #include <array>
@@ -26,9 +27,13 @@ namespace tracemont::cli {
 namespace {
 
 const char* const kUsage =
-    "usage: tracemont-cli digitize IMAGE OUT.tmr --color red|green|blue|black|brown|gray\n"
+    "usage: tracemont-cli digitize IMAGE OUT.tmr --color red|green|blue|black|brown|gray|#rrggbb\n"
     "         (--region X1 Y1 X2 Y2 | --polygon X1 Y1 X2 Y2 X3 Y3 ...)...\n"
-    "         --limits XMIN XMAX YMIN YMAX [--step TENTHS_MM] [--dpi N]\n";
+    "         --limits XMIN XMAX YMIN YMAX [--step TENTHS_MM] [--dpi N]\n"
+    "         [--tolerance DE] [--exclude #rrggbb]... [--follow | --no-follow]\n"
+    "  A colour name traces its colour class; #rrggbb traces that colour and the\n"
+    "  blends of its antialiased edges within the tolerance (CIELAB delta E,\n"
+    "  default 12), following the curve (on by default for #rrggbb).\n";
 
 std::optional<int> ColourCommandNamed(const std::string& name) {
   static const std::pair<const char*, int> kNames[] = {
@@ -42,7 +47,10 @@ std::optional<int> ColourCommandNamed(const std::string& name) {
 
 struct DigitizeArgs {
   std::vector<std::string> files;
-  std::optional<int> colour;
+  std::optional<int> colour;       // a class by its drawing colour
+  CurveChoice choice;              // a picked colour, exclusions, following
+  std::optional<bool> follow;      // as asked; else on for picked colours
+  std::optional<double> tolerance;
   std::vector<std::vector<Point>> polygons;
   std::optional<std::array<double, 4>> limits;
   int step = 10;
@@ -70,8 +78,30 @@ std::string Parse(const std::vector<std::string>& args, DigitizeArgs& out) {
       out.files.push_back(arg);
     } else if (arg == "--color" || arg == "--colour") {
       if (i + 1 >= args.size()) return arg + " needs a colour name";
-      out.colour = ColourCommandNamed(args[++i]);
-      if (!out.colour) return "unknown colour '" + args[i] + "'";
+      const std::string& text = args[++i];
+      if (text.rfind('#', 0) == 0) {
+        const auto picked = ParseHexColour(text);
+        if (!picked) return "'" + text + "' is not a colour #rrggbb";
+        out.choice.picked = *picked;
+        out.colour = NearestColourCommand(*picked);  // the series' colour; no class is used
+      } else {
+        out.colour = ColourCommandNamed(text);
+        if (!out.colour) return "unknown colour '" + text + "'";
+        out.choice.picked.reset();
+      }
+    } else if (arg == "--exclude") {
+      if (i + 1 >= args.size()) return "--exclude needs a colour #rrggbb";
+      const auto excluded = ParseHexColour(args[++i]);
+      if (!excluded) return "'" + args[i] + "' is not a colour #rrggbb";
+      out.choice.excluded.push_back(*excluded);
+    } else if (arg == "--follow" || arg == "--no-follow") {
+      out.follow = arg == "--follow";
+    } else if (arg == "--tolerance") {
+      if (auto error = takeNumbers(1); !error.empty()) return error;
+      if (numbers.size() != 1) return "--tolerance needs a number";
+      if (!(numbers[0] > 0) || numbers[0] > PickedColour::kMaxTolerance)
+        return "--tolerance must lie above 0 and at most 100";
+      out.tolerance = numbers[0];
     } else if (arg == "--region" || arg == "--polygon") {
       if (auto error = takeNumbers(arg == "--region" ? 4 : 100000); !error.empty()) return error;
       if (arg == "--region") {
@@ -108,6 +138,9 @@ std::string Parse(const std::vector<std::string>& args, DigitizeArgs& out) {
   }
   if (out.files.size() != 2) return "IMAGE and OUT.tmr are needed";
   if (!out.colour) return "--color is needed";
+  if (out.tolerance && !out.choice.picked) return "--tolerance needs a colour #rrggbb";
+  if (out.tolerance) out.choice.tolerance = *out.tolerance;
+  out.choice.follow = out.follow.value_or(out.choice.picked.has_value());
   if (out.polygons.empty()) return "--region or --polygon is needed";
   if (!out.limits) return "--limits is needed";
   return {};
@@ -173,9 +206,9 @@ int RunDigitize(const std::vector<std::string>& args, CommandIo& io) {
     return 2;
   }
   const auto& [xMin, xMax, yMin, yMax] = *a.limits;
-  const std::vector<DotValue> values =
-      DigitizeImage(pixels, *a.colour, a.polygons, xMin, xMax, yMin, yMax, a.step, a.dpi);
-  if (values.empty()) {
+  const std::vector<std::vector<DotValue>> curves =
+      DigitizeImageCurves(pixels, *a.colour, a.choice, a.polygons, xMin, xMax, yMin, yMax, a.step, a.dpi);
+  if (curves.empty()) {
     io.err << "tracemont-cli digitize: no point of that colour inside the region\n";
     return 1;
   }
@@ -185,10 +218,14 @@ int RunDigitize(const std::vector<std::string>& args, CommandIo& io) {
   doc.Data().editor.pictureShown = 1;
   SeriesStyle style;
   style.colourCommand = *a.colour;
-  CPlotDot* series = doc.NewSeriesFromValues(values, style, source::kDigitized, FileNameOf(image));
-  if (series == nullptr) {
-    io.err << "tracemont-cli digitize: no series could be created\n";
-    return 2;
+  std::size_t points = 0;
+  for (std::size_t n = 0; n < curves.size(); ++n) {
+    if (doc.NewSeriesFromValues(curves[n], style, source::kDigitized, CurveTitle(FileNameOf(image), n)) ==
+        nullptr) {
+      io.err << "tracemont-cli digitize: no series could be created\n";
+      return 2;
+    }
+    points += curves[n].size();
   }
   // The picture is drawn behind the series: with the axes aligned to it the
   // traced points lie on the curve they came from. Limits that run backwards
@@ -205,14 +242,16 @@ int RunDigitize(const std::vector<std::string>& args, CommandIo& io) {
     io.err << "tracemont-cli digitize: " << saved.message << "\n";
     return 2;
   }
-  io.out << "digitized " << values.size() << " points\n";
+  io.out << "digitized " << points << " points";
+  if (curves.size() > 1) io.out << " in " << curves.size() << " curves";
+  io.out << "\n";
   return 0;
 }
 
 const CommandRegistration kDigitize{
     {"digitize",
-     "digitize IMAGE OUT.tmr --color C --region X1 Y1 X2 Y2 --limits XMIN XMAX YMIN YMAX  trace a curve "
-     "of a picture into a new series",
+     "digitize IMAGE OUT.tmr --color C|#rrggbb --region X1 Y1 X2 Y2 --limits XMIN XMAX YMIN YMAX  trace "
+     "the curves of a colour in a picture into new series",
      RunDigitize}};
 
 }  // namespace

@@ -109,6 +109,8 @@ TEST(CurveColourTest, BlendsOfThePickedColourMatchAndGreyGridsDoNot) {
   EXPECT_EQ(ParseHexColour("#1f77bx"), std::nullopt);
   EXPECT_EQ(HexColour(kBlue), "#1f77b4");
   EXPECT_NEAR(DeltaE(kWhite, kBlack), 100.0, 0.01);
+  EXPECT_EQ(NearestColourCommand(kBlue), cmd::kBluePoints);
+  EXPECT_EQ(NearestColourCommand(kOrange), cmd::kRedPoints);
 }
 
 TEST(CurveColourTest, TheEyedropperTakesTheLineBesideTheClickAndTheBackgroundIsTheCommonest) {
