@@ -134,11 +134,16 @@ std::optional<Colour> PickCurveColour(const PixelBuffer& picture, Point at, int 
 }
 
 int NearestColourCommand(Colour colour) {
+  // Greys by their lightness; colours by their hue, since the drawing
+  // colours differ from plotting programs' palettes mostly in lightness.
+  const Lab lab = ToLab(colour);
+  if (std::hypot(lab.a, lab.b) < 15.0) return lab.l < 50.0 ? cmd::kBlackPoints : cmd::kGrayPoints;
+  const double hue = std::atan2(lab.b, lab.a);
   int best = cmd::kBlackPoints;
   double nearest = 1e300;
-  for (int index = 0; index < kColourCount; ++index) {
-    const int command = ColourCommandOfIndex(index);
-    const double d = DeltaE(colour, LineColourOfCommand(command));
+  for (const int command : {cmd::kRedPoints, cmd::kGreenPoints, cmd::kBluePoints, cmd::kBrownPoints}) {
+    const Lab other = ToLab(LineColourOfCommand(command));
+    const double d = std::abs(std::remainder(hue - std::atan2(other.b, other.a), 2 * M_PI));
     if (d < nearest) best = command, nearest = d;
   }
   return best;
