@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -53,7 +55,108 @@ std::size_t FirstRowIndex(const ColumnChoice& choice) {
   return choice.firstDataLine <= 1 ? 0 : static_cast<std::size_t>(choice.firstDataLine - 1);
 }
 
+// The lines of a text, each without its end: LF, CR LF, or a CR alone (old
+// spreadsheets' files), which is a line end like the others.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text)
+      : rest_(text), hasCr_(text.find('\r') != std::string_view::npos) {}
+  bool Done() const { return rest_.empty(); }
+  std::string_view Next() {
+    const std::size_t end = hasCr_ ? rest_.find_first_of("\r\n") : rest_.find('\n');
+    if (end == std::string_view::npos) {
+      const std::string_view line = rest_;
+      rest_ = {};
+      return line;
+    }
+    const std::string_view line = rest_.substr(0, end);
+    const bool crlf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';
+    rest_.remove_prefix(end + (crlf ? 2 : 1));
+    return line;
+  }
+  std::string_view Rest() const { return rest_; }
+
+ private:
+  std::string_view rest_;
+  bool hasCr_;
+};
+
+SkippedRow Skipped(long long row, long long line, SkipReason reason) { return {row, line, reason, 0, {}}; }
+
+// Why fields make no point (the text path only knows blank and short rows).
+SkipReason TextSkipReason(std::size_t fields) {
+  return fields == 0 ? SkipReason::kBlank : SkipReason::kTooFewFields;
+}
+
 }  // namespace
+
+// --- the report --------------------------------------------------------------
+
+long long ImportReport::Skipped() const {
+  long long n = 0;
+  for (const long long k : skipped) n += k;
+  return n;
+}
+
+void ImportReport::Skip(SkippedRow row) {
+  ++read;
+  ++skipped[static_cast<std::size_t>(row.reason)];
+  if (examples.size() < kMaxExamples) examples.push_back(std::move(row));
+}
+
+void ImportReport::Append(const ImportReport& later, long long lines, long long rowsRead) {
+  read += later.read;
+  kept += later.kept;
+  for (std::size_t i = 0; i < kSkipReasonCount; ++i) skipped[i] += later.skipped[i];
+  for (SkippedRow row : later.examples) {
+    if (examples.size() >= kMaxExamples) break;
+    row.line += lines;
+    row.row += rowsRead;
+    examples.push_back(std::move(row));
+  }
+}
+
+std::string DescribeReport(const ImportReport& report) {
+  const char* unit = report.rows ? "rows" : "lines";
+  std::string text = std::to_string(report.read) + " " + unit + " read, " + std::to_string(report.kept) +
+                     " kept, " + std::to_string(report.Skipped()) + " skipped";
+  if (report.Skipped() == 0) return text;
+  // Text path, CSV row, CSV rows.
+  static const char* const kWhy[kSkipReasonCount][3] = {
+      {"before the first data line", "header row", "header rows"},
+      {"comment lines", "comment line", "comment lines"},
+      {"blank", "blank line", "blank lines"},
+      {"with too few fields", "with too few fields", "with too few fields"},
+      {"with a missing value", "with a missing value", "with a missing value"},
+      {"not a number", "not a number", "not a number"}};
+  std::string why;
+  for (std::size_t i = 0; i < kSkipReasonCount; ++i) {
+    const long long n = report.skipped[i];
+    if (n == 0) continue;
+    if (!why.empty()) why += ", ";
+    why += std::to_string(n) + " " + kWhy[i][report.rows ? (n == 1 ? 1 : 2) : 0];
+  }
+  return text + " (" + why + ")";
+}
+
+std::string DescribeSkipped(const SkippedRow& skipped, bool rows) {
+  std::string where;
+  const bool byRow = rows && skipped.reason != SkipReason::kComment && skipped.reason != SkipReason::kBlank;
+  if (byRow)
+    where = "row " + std::to_string(skipped.row) + " (line " + std::to_string(skipped.line) + ")";
+  else
+    where = "line " + std::to_string(skipped.line);
+  const std::string column = " in column " + std::to_string(skipped.column);
+  switch (skipped.reason) {
+    case SkipReason::kBeforeData: return where + (rows ? ": header" : ": before the first data line");
+    case SkipReason::kComment: return where + ": comment";
+    case SkipReason::kBlank: return where + ": blank";
+    case SkipReason::kTooFewFields: return where + ": too few fields";
+    case SkipReason::kMissing: return where + ": missing value" + column;
+    case SkipReason::kNotANumber: return where + ": not a number" + column + ": '" + skipped.field + "'";
+  }
+  return where;
+}
 
 void SplitFieldViews(std::string_view line, std::vector<std::string_view>& out,
                      std::string_view separators) {
@@ -93,7 +196,7 @@ bool IsNumberText(std::string_view text) {
 
 std::vector<std::string> ClipboardLines(std::string_view text) {
   std::vector<std::string_view> views;
-  SplitFieldViews(text, views, "\n");
+  SplitFieldViews(text, views, "\r\n");
   std::vector<std::string> lines;
   lines.reserve(views.size());
   for (const std::string_view v : views) {
@@ -181,9 +284,15 @@ class TextChunkReader {
     consumed_ = 0;
   }
 
+  // One past the last line end (LF, or a CR alone as old spreadsheets
+  // write). A CR as the very last byte read may be the first half of a
+  // CR LF, so it ends a line only at the end of the file.
   std::size_t LastLineEnd() const {
-    for (std::size_t i = size_; i > 0; --i)
-      if (data_[i - 1] == '\n') return i;
+    for (std::size_t i = size_; i > 0; --i) {
+      const char c = data_[i - 1];
+      if (c == '\n') return i;
+      if (c == '\r' && (i < size_ || eof_)) return i;
+    }
     return 0;
   }
 
@@ -228,15 +337,11 @@ class TextChunkReader {
       const bool utf16 = run.size() >= 2 && (run[0] == '\0' || run[1] == '\0');
       return Fail(utf16 ? kMsgUtf16Text : kMsgNulBytes);
     }
-    std::size_t at = 0;
-    while (at < run.size()) {
-      const void* feed = std::memchr(run.data() + at, '\n', run.size() - at);
-      const std::size_t end =
-          feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - run.data()) : run.size();
-      if (static_cast<long long>(end - at) > kMaxImportLineLength)
+    LineCursor lines(run);
+    while (!lines.Done()) {
+      if (static_cast<long long>(lines.Next().size()) > kMaxImportLineLength)
         return Fail(StrFormat(kMsgLineTooLongFormat, lines_ + 1, kMaxImportLineLength));
       ++lines_;
-      at = end + 1;
     }
     return true;
   }
@@ -265,12 +370,10 @@ ReadLinesResult ReadTextLines(const std::string& path, std::optional<std::size_t
   bool stopped = false;
   std::string_view run;
   while (!full() && !stopped && reader.Next(run)) {
-    while (!run.empty() && !full() && !stopped) {
-      const std::size_t nl = run.find('\n');
-      std::string_view line = run.substr(0, nl);
-      run = nl == std::string_view::npos ? std::string_view() : run.substr(nl + 1);
+    LineCursor lines(run);
+    while (!lines.Done() && !full() && !stopped) {
+      const std::string_view line = lines.Next();
       bytesInLines += static_cast<long long>(line.size()) + 1;
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       result.lines.emplace_back(line);
       if (progress && result.lines.size() % 4096 == 0) {
         const long long mean = bytesInLines / static_cast<long long>(result.lines.size());
@@ -278,6 +381,7 @@ ReadLinesResult ReadTextLines(const std::string& path, std::optional<std::size_t
                             fileSize > 0 && mean > 0 ? fileSize / mean : 1);
       }
     }
+    run = lines.Rest();
     // Complete when nothing but the end of the file follows.
     if (full() || stopped) result.complete = run.empty() && reader.Exhausted();
   }
@@ -313,99 +417,142 @@ LineAnalysis AnalyseLines(const std::vector<std::string>& lines) {
   return analysis;
 }
 
-std::vector<DotValue> CollectPoints(const std::vector<std::string>& lines,
-                                    const ColumnChoice& choice) {
+std::vector<DotValue> CollectPoints(const std::vector<std::string>& lines, const ColumnChoice& choice,
+                                    ImportReport* report) {
   std::vector<DotValue> points;
   std::vector<std::string_view> fields;
-  for (std::size_t i = FirstRowIndex(choice); i < lines.size(); ++i) {
+  const std::size_t first = std::min(FirstRowIndex(choice), lines.size());
+  if (report)
+    for (std::size_t i = 0; i < first; ++i)
+      report->Skip(Skipped(static_cast<long long>(i + 1), static_cast<long long>(i + 1), SkipReason::kBeforeData));
+  for (std::size_t i = first; i < lines.size(); ++i) {
     fields.clear();
     SplitFieldViews(lines[i], fields);
-    if (auto p = PointOfFields(fields, fields.size(), choice)) points.push_back(*p);
+    if (auto p = PointOfFields(fields, fields.size(), choice)) {
+      points.push_back(*p);
+      if (report) report->Keep();
+    } else if (report) {
+      report->Skip(Skipped(static_cast<long long>(i + 1), static_cast<long long>(i + 1), TextSkipReason(fields.size())));
+    }
   }
   return points;
 }
 
 namespace {
 
-// The points of whole lines of text, appended to `out` in order.
-void CollectLines(std::string_view text, const ColumnChoice& choice, std::vector<DotValue>& out) {
+// The points of whole lines of text, appended to `out` in order; returns
+// the number of lines. The report numbers them from 1.
+long long CollectLines(std::string_view text, const ColumnChoice& choice, std::vector<DotValue>& out,
+                       ImportReport* report) {
   std::vector<std::string_view> fields;
-  while (!text.empty()) {
-    const std::size_t nl = text.find('\n');
-    const std::string_view line = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+  LineCursor lines(text);
+  long long n = 0;
+  while (!lines.Done()) {
+    const std::string_view line = lines.Next();
+    ++n;
     fields.clear();
     SplitFieldViews(line, fields);
-    if (auto p = PointOfFields(fields, fields.size(), choice)) out.push_back(*p);
+    if (auto p = PointOfFields(fields, fields.size(), choice)) {
+      out.push_back(*p);
+      if (report) report->Keep();
+    } else if (report) {
+      report->Skip(Skipped(n, n, TextSkipReason(fields.size())));
+    }
   }
+  return n;
 }
 
 }  // namespace
 
 namespace {
 
-// The points of every line of `text`, appended to `points`. Lines are
-// independent: a long text is read in two halves at once, split at a line
-// end, and the second half's points follow the first's.
-void AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
-                        std::vector<DotValue>& points) {
+// The points of every line of `text`, appended to `points`; returns the
+// number of lines. The report's line numbers go on from `linesBefore`.
+// Lines are independent: a long text is read in two halves at once, split
+// at a line end, and the second half's points follow the first's.
+long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
+                             std::vector<DotValue>& points, ImportReport* report,
+                             long long linesBefore) {
+  ImportReport firstPart, secondPart;
+  ImportReport* first = report ? &firstPart : nullptr;
+  ImportReport* second = report ? &secondPart : nullptr;
+  const auto finish = [&](long long firstLines, long long secondLines) {
+    if (report) {
+      report->Append(firstPart, linesBefore, linesBefore);
+      report->Append(secondPart, linesBefore + firstLines, linesBefore + firstLines);
+    }
+    return firstLines + secondLines;
+  };
   constexpr std::size_t kParallelFrom = 4 << 20;
   const std::size_t middle = text.size() >= kParallelFrom ? text.find('\n', text.size() / 2) : std::string_view::npos;
-  if (middle == std::string_view::npos || std::thread::hardware_concurrency() < 2) {
-    CollectLines(text, choice, points);
-    return;
-  }
+  if (middle == std::string_view::npos || std::thread::hardware_concurrency() < 2)
+    return finish(CollectLines(text, choice, points, first), 0);
   const std::string_view rest = text.substr(middle + 1);
-  std::vector<DotValue> second;
+  std::vector<DotValue> later;
+  long long laterLines = 0;
   std::thread helper;
   try {
     helper = std::thread([&] {
-      second.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
-      CollectLines(rest, choice, second);
+      later.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
+      PreferHugePages(later.data(), later.capacity() * sizeof(DotValue));
+      laterLines = CollectLines(rest, choice, later, second);
     });
   } catch (const std::system_error&) {
-    CollectLines(text, choice, points);  // no thread to be had: one pass
-    return;
+    return finish(CollectLines(text, choice, points, first), 0);  // no thread to be had: one pass
   }
-  CollectLines(text.substr(0, middle + 1), choice, points);
+  const long long firstLines = CollectLines(text.substr(0, middle + 1), choice, points, first);
   helper.join();
-  points.insert(points.end(), second.begin(), second.end());
+  points.insert(points.end(), later.begin(), later.end());
+  return finish(firstLines, laterLines);
 }
 
-// Drops up to `skip` lines from the front of `text`; returns how many are left to skip.
-std::size_t SkipLines(std::string_view& text, std::size_t skip) {
-  for (; skip > 0 && !text.empty(); --skip) {
-    const std::size_t nl = text.find('\n');
-    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+// Drops up to `skip` lines from the front of `text`, each accounted for in
+// the report after `skippedBefore` lines; returns how many are left to skip.
+std::size_t SkipLines(std::string_view& text, std::size_t skip, ImportReport* report,
+                      long long& skippedBefore) {
+  LineCursor lines(text);
+  for (; skip > 0 && !lines.Done(); --skip) {
+    lines.Next();
+    ++skippedBefore;
+    if (report) report->Skip(Skipped(skippedBefore, skippedBefore, SkipReason::kBeforeData));
   }
+  text = lines.Rest();
   return skip;
 }
 
 }  // namespace
 
-std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnChoice& choice) {
-  SkipLines(text, FirstRowIndex(choice));
+std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnChoice& choice,
+                                            ImportReport* report) {
+  long long skipped = 0;
+  SkipLines(text, FirstRowIndex(choice), report, skipped);
   std::vector<DotValue> points;
   // One record per line at most: reserving spares the copies of growth.
   points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
-  AppendPointsOfText(text, choice, points);
+  AppendPointsOfText(text, choice, points, report, skipped);
   return points;
 }
 
 std::vector<DotValue> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
-                                            std::string& error, const ReadProgress& progress) {
+                                            std::string& error, ImportReport* report,
+                                            const ReadProgress& progress) {
   error.clear();
   TextChunkReader reader(path, 8 << 20);
   std::vector<DotValue> points;
   std::size_t skip = FirstRowIndex(choice);
+  long long skipped = 0;
   long long bytes = 0;
+  long long linesBefore = 0;
   std::string_view run;
   while (reader.Next(run)) {
     bytes += static_cast<long long>(run.size());
-    skip = SkipLines(run, skip);
+    if (skip > 0) {
+      skip = SkipLines(run, skip, report, skipped);
+      linesBefore = skipped;
+    }
     const bool first = points.capacity() == 0;
-    AppendPointsOfText(run, choice, points);
+    linesBefore += AppendPointsOfText(run, choice, points, report, linesBefore);
     // Room for as many points per byte in the rest of the file as the first
     // piece had: growth would copy every point several times.
     if (first && !points.empty() && bytes < reader.FileSize()) {
@@ -422,6 +569,144 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
   if (!reader.Error().empty()) {
     error = reader.Error();
     return {};
+  }
+  return points;
+}
+
+std::string ReadWholeFile(const std::string& path, std::string& error) {
+  error.clear();
+  TextChunkReader reader(path, 8 << 20);
+  std::string text;
+  if (reader.FileSize() > 0) {
+    text.reserve(static_cast<std::size_t>(reader.FileSize()));
+    PreferHugePages(text.data(), text.capacity());
+  }
+  std::string_view run;
+  while (reader.Next(run)) text.append(run);
+  if (!reader.Error().empty()) {
+    error = reader.Error();
+    return {};
+  }
+  return text;
+}
+
+// --- CSV ---------------------------------------------------------------------
+
+bool IsCsvFileName(const std::string& path) {
+  const std::size_t dot = path.find_last_of("./\\");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == "csv" || extension == "tsv";
+}
+
+namespace {
+
+// The points of CSV rows one by one, with the account of those left out.
+class CsvPointMaker {
+ public:
+  CsvPointMaker(bool decimalComma, const ColumnChoice& choice, ImportReport* report)
+      : decimalComma_(decimalComma), choice_(choice), report_(report) {
+    if (report_) report_->rows = true;
+  }
+
+  template <class Field>
+  void Row(std::span<const Field> fields, long long line, std::vector<DotValue>& out) {
+    ++row_;
+    if (row_ < choice_.firstDataLine) return Skip(line, SkipReason::kBeforeData);
+    const auto need = static_cast<std::size_t>(std::max(choice_.xColumn, choice_.yColumn));
+    if (choice_.xColumn < 1 || choice_.yColumn < 1 || fields.size() < need) {
+      const bool blank = std::all_of(fields.begin(), fields.end(),
+                                     [](const Field& f) { return Trim(f).empty(); });
+      return Skip(line, blank ? SkipReason::kBlank : SkipReason::kTooFewFields);
+    }
+    double xy[2] = {};
+    const int columns[2] = {choice_.xColumn, choice_.yColumn};
+    for (int k = 0; k < 2; ++k) {
+      const std::string_view field = fields[static_cast<std::size_t>(columns[k] - 1)];
+      const CsvValue value = ReadCsvNumber(field, decimalComma_, xy[k]);
+      if (value == CsvValue::kMissing) return Skip(line, SkipReason::kMissing, columns[k]);
+      if (value == CsvValue::kText) return Skip(line, SkipReason::kNotANumber, columns[k], field);
+    }
+    // The parameter is 0 where it is missing, as beyond a short text line.
+    double z = 0.0;
+    if (choice_.zColumn >= 1 && static_cast<std::size_t>(choice_.zColumn) <= fields.size() &&
+        ReadCsvNumber(fields[static_cast<std::size_t>(choice_.zColumn - 1)], decimalComma_, z) !=
+            CsvValue::kNumber)
+      z = 0.0;
+    out.emplace_back(xy[0], xy[1], z);
+    if (report_) report_->Keep();
+  }
+  void Skip(long long line, SkipReason reason, int column = 0, std::string_view field = {}) {
+    if (report_) report_->Skip({row_, line, reason, column, std::string(field.substr(0, 40))});
+  }
+  void Line(long long line, SkipReason reason) {
+    if (report_) report_->Skip(Skipped(0, line, reason));
+  }
+
+ private:
+  bool decimalComma_;
+  ColumnChoice choice_;
+  ImportReport* report_;
+  long long row_ = 0;
+};
+
+}  // namespace
+
+LineAnalysis AnalyseCsvRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma) {
+  LineAnalysis analysis;
+  bool found = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    analysis.columns = std::max(analysis.columns, static_cast<int>(rows[i].size()));
+    if (found) continue;
+    double v;
+    if (std::any_of(rows[i].begin(), rows[i].end(), [&](const std::string& f) {
+          return ReadCsvNumber(f, decimalComma, v) == CsvValue::kNumber;
+        })) {
+      analysis.firstDataLine = static_cast<int>(i + 1);
+      found = true;
+    }
+  }
+  return analysis;
+}
+
+std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
+                                       const ColumnChoice& choice, ImportReport* report) {
+  class Sink final : public CsvSink {
+   public:
+    Sink(CsvPointMaker& maker, std::vector<DotValue>& out) : maker_(maker), out_(out) {}
+    bool Row(std::span<const std::string_view> fields, long long line) override {
+      maker_.Row(fields, line, out_);
+      return true;
+    }
+    void CommentLine(long long line) override { maker_.Line(line, SkipReason::kComment); }
+    void BlankLine(long long line) override { maker_.Line(line, SkipReason::kBlank); }
+
+   private:
+    CsvPointMaker& maker_;
+    std::vector<DotValue>& out_;
+  };
+  std::vector<DotValue> points;
+  points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+  CsvPointMaker maker(dialect.decimalComma, choice, report);
+  Sink sink(maker, points);
+  ReadCsv(text, dialect, sink);
+  return points;
+}
+
+std::vector<DotValue> CollectCsvPointsFromRows(const std::vector<std::vector<std::string>>& rows,
+                                               bool decimalComma, const ColumnChoice& choice,
+                                               ImportReport* report) {
+  std::vector<DotValue> points;
+  CsvPointMaker maker(decimalComma, choice, report);
+  std::vector<std::string_view> fields;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    // Trailing empty cells are the table's, not the row's.
+    std::size_t n = rows[i].size();
+    while (n > 0 && Trim(rows[i][n - 1]).empty()) --n;
+    fields.assign(rows[i].begin(), rows[i].begin() + static_cast<std::ptrdiff_t>(n));
+    maker.Row(std::span<const std::string_view>(fields), static_cast<long long>(i + 1), points);
   }
   return points;
 }

@@ -5,6 +5,7 @@
 // choices and call these.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "acquire/csv_table.h"
 #include "base/dot_value.h"
 #include "base/number_text.h"  // AsciiToDouble: the decimal values of fields
 
@@ -61,13 +63,56 @@ bool LooksNumeric(std::string_view field);
 // digits and "-", "+", ".", "e", "E".
 bool IsNumberText(std::string_view text);
 
-// Clipboard text to lines: split at line feeds, each line trimmed (so
-// carriage returns go), empty lines dropped, every "," made ".".
+// Clipboard text to lines: split at line ends (LF, CR LF or a CR alone),
+// each line trimmed, empty lines dropped, every "," made ".".
 std::vector<std::string> ClipboardLines(std::string_view text);
 // Rows as clipboard text: each row's cells from `firstColumn` on joined by
 // tabs with "." made ",", every line ending in CR LF.
 std::string RowsToClipboardText(const std::vector<std::vector<std::string>>& rows,
                                 std::size_t firstColumn = 0);
+
+// Why a line of a text or a row of a table made no point.
+enum class SkipReason {
+  kBeforeData,    // before the first data line or row (a header)
+  kComment,       // a CSV comment line ("#")
+  kBlank,         // no field at all
+  kTooFewFields,  // the X or Y column is beyond the row's fields
+  kMissing,       // the X or Y field is empty or a missing marker (CSV)
+  kNotANumber,    // the X or Y field is no number (CSV)
+};
+inline constexpr std::size_t kSkipReasonCount = 6;
+
+struct SkippedRow {
+  long long row = 0;   // the row's number (CSV) or the line's (text), 1-based
+  long long line = 0;  // the line where it starts
+  SkipReason reason = SkipReason::kBlank;
+  int column = 0;      // the column at fault (missing, not a number)
+  std::string field;   // the field's text (not a number)
+};
+
+// What an import read, kept and left out, and why: every line (text) or
+// row (CSV; comment and blank lines counted too) is either kept or skipped.
+struct ImportReport {
+  static constexpr std::size_t kMaxExamples = 200;
+  bool rows = false;    // counted in CSV rows; else in text lines
+  long long read = 0;
+  long long kept = 0;
+  std::array<long long, kSkipReasonCount> skipped{};
+  std::vector<SkippedRow> examples;  // the first kMaxExamples skipped
+
+  long long Skipped() const;
+  void Keep() { ++read, ++kept; }
+  void Skip(SkippedRow row);
+  // Appends the report of the text that follows; its line and row numbers
+  // go on from this one's (`lines` and `rowsRead` lines and rows before it).
+  void Append(const ImportReport& later, long long lines, long long rowsRead);
+};
+// "6 lines read, 4 kept, 2 skipped (1 before the first data line, 1 with
+// too few fields)"; "… rows read …" for CSV.
+std::string DescribeReport(const ImportReport& report);
+// "line 4: too few fields", "row 5 (line 7): missing value in column 2",
+// "row 3 (line 3): not a number in column 1: 'abc'".
+std::string DescribeSkipped(const SkippedRow& skipped, bool rows);
 
 // Lines read from a text file.
 struct ReadLinesResult {
@@ -79,9 +124,10 @@ struct ReadLinesResult {
 // Called with the lines read so far and the estimate; returns false to stop.
 using ReadProgress = std::function<bool(long long linesRead, long long estimated)>;
 // Reads up to `limit` lines (nullopt: every line, however many) of a
-// regular file. Lines up to kMaxImportLineLength characters are read whole;
-// a longer line, UTF-16 text or NUL bytes stop the reading with a message,
-// keeping the lines read before. A UTF-8 byte-order mark is skipped.
+// regular file. Lines end at LF, CR LF or a CR alone; lines up to
+// kMaxImportLineLength characters are read whole; a longer line, UTF-16
+// text or NUL bytes stop the reading with a message, keeping the lines read
+// before. A UTF-8 byte-order mark is skipped.
 ReadLinesResult ReadTextLines(const std::string& path, std::optional<std::size_t> limit,
                               const ReadProgress& progress = {});
 
@@ -103,16 +149,43 @@ struct ColumnChoice {
 // Points of lines (split with SplitFields) or of table rows (cells as
 // fields): a row makes a point when it has at least as many non-empty fields
 // as the X and the Y column number; Z is 0 when the row is too short for it.
-std::vector<DotValue> CollectPoints(const std::vector<std::string>& lines, const ColumnChoice& choice);
-// The same over a whole text (lines split at line feeds), without a line store.
-std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnChoice& choice);
+// With a report, every line is accounted for in it.
+std::vector<DotValue> CollectPoints(const std::vector<std::string>& lines, const ColumnChoice& choice,
+                                    ImportReport* report = nullptr);
+// The same over a whole text (lines end at LF, CR LF or a CR alone),
+// without a line store.
+std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnChoice& choice,
+                                            ImportReport* report = nullptr);
 // Reads the whole file and collects its points, a few megabytes at a time,
 // so that memory follows the points kept, not the file's size. `error`
 // receives the message when the file cannot be read (no point is returned
 // then; the same rules as ReadTextLines). A progress that returns false
 // stops the reading: no point and no error.
 std::vector<DotValue> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
-                                            std::string& error, const ReadProgress& progress = {});
+                                            std::string& error, ImportReport* report = nullptr,
+                                            const ReadProgress& progress = {});
+// The whole file's bytes (a UTF-8 byte-order mark dropped), under the same
+// rules as ReadTextLines; `error` receives the message when it cannot be read.
+std::string ReadWholeFile(const std::string& path, std::string& error);
+
+// --- CSV ---------------------------------------------------------------------
+// Files read as delimited tables: columns are positions in the row (empty
+// fields are kept as missing values), `firstDataLine` counts rows.
+
+// Whether a file is taken as CSV when nothing else is said: by its extension.
+bool IsCsvFileName(const std::string& path);
+// The first look at a table's first rows: the most fields of any row (at
+// least 3) and the first row with a number in it (rows before it are the
+// header).
+LineAnalysis AnalyseCsvRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma);
+// Points of a delimited text; the report accounts for every row and line.
+std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
+                                       const ColumnChoice& choice, ImportReport* report = nullptr);
+// Points of table rows read as CSV (the wizard's table, which the user may
+// have edited): cells are fields by position.
+std::vector<DotValue> CollectCsvPointsFromRows(const std::vector<std::vector<std::string>>& rows,
+                                               bool decimalComma, const ColumnChoice& choice,
+                                               ImportReport* report = nullptr);
 std::vector<DotValue> CollectPointsFromRows(const std::vector<std::vector<std::string>>& rows,
                                             const ColumnChoice& choice);
 

@@ -309,7 +309,7 @@ bool CReadPages::CollectPoints() {
       progress.setMinimumDuration(300);
       std::string error;
       std::vector<DotValue> points = CollectPointsFromFile(
-          source_.path, choice, error, [&](long long read, long long estimated) {
+          source_.path, choice, error, nullptr, [&](long long read, long long estimated) {
             progress.setMaximum(
                 static_cast<int>(std::min<long long>(std::max(estimated, read), 2000000000)));
             progress.setValue(static_cast<int>(std::min<long long>(read, 2000000000)));

@@ -314,6 +314,29 @@ TEST_F(ScratchFile, OnlyRegularFilesAreReadAndNoneBlocks) {
   }
 }
 
+TEST_F(ScratchFile, LineEndsOfEveryKindSurviveThePiecesOfTheReader) {
+  // Over 8 MB so that both readers cut the text into pieces, with CR-only
+  // and CR LF ends wherever the cuts fall; the report numbers every line.
+  for (const std::string end : {"\r", "\r\n"}) {
+    std::string bytes = "X Y" + end;
+    int lines = 0;
+    for (; bytes.size() < (9u << 20); ++lines) bytes += std::to_string(lines) + " 2" + end;
+    const std::string path = Write(bytes);
+    std::string error;
+    ImportReport report;
+    const std::vector<DotValue> points = CollectPointsFromFile(path, {2, 1, 2, 3}, error, &report);
+    EXPECT_TRUE(error.empty()) << error;
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(lines)) << end.size();
+    for (std::size_t i = 0; i < points.size(); i += 4999) ASSERT_EQ(points[i].x, static_cast<double>(i));
+    EXPECT_EQ(report.Skipped(), 1);
+    EXPECT_EQ(report.read, lines + 1);
+    const ReadLinesResult all = ReadTextLines(path, std::nullopt);
+    EXPECT_EQ(all.lines.size(), static_cast<std::size_t>(lines) + 1);
+    EXPECT_TRUE(all.complete);
+    EXPECT_EQ(ReadWholeFile(path, error), bytes);
+  }
+}
+
 TEST_F(ScratchFile, WholeFileCollectionReadsInPiecesAndCanBeStopped) {
   // More than one 8 MB piece, lines straddling the pieces' ends.
   std::string block;
@@ -329,7 +352,7 @@ TEST_F(ScratchFile, WholeFileCollectionReadsInPiecesAndCanBeStopped) {
   for (std::size_t i = 0; i < points.size(); i += 7919)
     ASSERT_EQ(points[i].x, static_cast<double>(i % static_cast<std::size_t>(blockLines))) << i;
   int calls = 0;
-  EXPECT_TRUE(CollectPointsFromFile(path, {2, 1, 2, 3}, error, [&](long long, long long) {
+  EXPECT_TRUE(CollectPointsFromFile(path, {2, 1, 2, 3}, error, nullptr, [&](long long, long long) {
                 return ++calls < 1;
               }).empty());
   EXPECT_EQ(calls, 1);

@@ -1,0 +1,261 @@
+#include "acquire/csv_table.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace tracemont {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+// The end of the line starting at `pos` (the first CR or LF at or after it,
+// or the text's end) and where the next line starts: CR LF is one line end,
+// a CR alone is one too.
+struct LineEnd {
+  std::size_t end;
+  std::size_t next;
+};
+LineEnd FindLineEnd(std::string_view text, std::size_t pos, bool hasCr) {
+  const char* begin = text.data() + pos;
+  const std::size_t rest = text.size() - pos;
+  const char* at = nullptr;
+  if (!hasCr) {
+    at = static_cast<const char*>(std::memchr(begin, '\n', rest));
+  } else {
+    for (const char* p = begin; p < begin + rest; ++p)
+      if (*p == '\n' || *p == '\r') {
+        at = p;
+        break;
+      }
+  }
+  if (at == nullptr) return {text.size(), text.size()};
+  const std::size_t end = static_cast<std::size_t>(at - text.data());
+  const bool crlf = *at == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+  return {end, end + (crlf ? 2 : 1)};
+}
+
+// The state libcsv's callbacks fill: the fields of the row being read, kept
+// in one buffer reused from row to row.
+struct ParseState {
+  CsvSink* sink = nullptr;
+  std::string bytes;
+  std::vector<std::size_t> ends;  // end of each field in `bytes`
+  std::vector<std::string_view> views;
+  long long rowLine = 1;
+  bool rowEnded = false;
+  bool stop = false;
+};
+
+void OnField(void* data, std::size_t length, void* user) {
+  auto& state = *static_cast<ParseState*>(user);
+  if (length > 0) state.bytes.append(static_cast<const char*>(data), length);
+  state.ends.push_back(state.bytes.size());
+  state.rowEnded = false;
+}
+
+void OnRow(int, void* user) {
+  auto& state = *static_cast<ParseState*>(user);
+  state.rowEnded = true;
+  if (state.ends.empty()) return;  // a line end outside any row
+  state.views.clear();
+  std::size_t begin = 0;
+  for (const std::size_t end : state.ends) {
+    state.views.emplace_back(state.bytes.data() + begin, end - begin);
+    begin = end;
+  }
+  if (!state.stop && !state.sink->Row(state.views, state.rowLine)) state.stop = true;
+  state.bytes.clear();
+  state.ends.clear();
+}
+
+// Blanks round unquoted fields are not part of them, unless the blank is
+// the delimiter (a tab).
+int IsSpaceNotTab(unsigned char c) { return c == ' '; }
+int IsSpace(unsigned char c) { return c == ' ' || c == '\t'; }
+
+class Parser {
+ public:
+  explicit Parser(const CsvDialect& dialect) {
+    ok_ = csv_init(&parser_, 0) == 0;
+    csv_set_delim(&parser_, static_cast<unsigned char>(dialect.delimiter));
+    csv_set_space_func(&parser_, dialect.delimiter == '\t' ? IsSpaceNotTab : IsSpace);
+  }
+  ~Parser() {
+    if (ok_) csv_free(&parser_);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+  bool Ok() const { return ok_; }
+  // False when libcsv could not take the bytes (out of memory).
+  bool Feed(std::string_view bytes, ParseState& state) {
+    return csv_parse(&parser_, bytes.data(), bytes.size(), OnField, OnRow, &state) == bytes.size();
+  }
+  void Finish(ParseState& state) { csv_fini(&parser_, OnField, OnRow, &state); }
+
+ private:
+  csv_parser parser_{};
+  bool ok_ = false;
+};
+
+}  // namespace
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+    text.remove_prefix(3);
+  return text;
+}
+
+CsvReadEnd ReadCsv(std::string_view text, const CsvDialect& dialect, CsvSink& sink) {
+  CsvReadEnd result;
+  const std::size_t mark = text.size() - WithoutByteOrderMark(text).size();
+  Parser parser(dialect);
+  if (!parser.Ok()) return result;
+  ParseState state;
+  state.sink = &sink;
+  const bool hasCr = std::memchr(text.data(), '\r', text.size()) != nullptr;
+  bool atRowStart = true;
+  std::size_t pos = mark;
+  long long line = 0;
+  while (pos < text.size() && !state.stop) {
+    const LineEnd end = FindLineEnd(text, pos, hasCr);
+    ++line;
+    if (atRowStart) {
+      // An empty line (or one of blanks) holds no row; "#" starts a comment.
+      std::string_view content = text.substr(pos, end.end - pos);
+      while (!content.empty() && (content.front() == ' ' || (content.front() == '\t' && dialect.delimiter != '\t')))
+        content.remove_prefix(1);
+      if (content.empty() || content.front() == '#') {
+        if (content.empty())
+          sink.BlankLine(line);
+        else
+          sink.CommentLine(line);
+        pos = end.next;
+        continue;
+      }
+      state.rowLine = line;
+    }
+    state.rowEnded = false;
+    if (!parser.Feed(text.substr(pos, end.next - pos), state)) break;
+    // A row ends at its line end unless a quoted field goes on.
+    atRowStart = state.rowEnded || end.next == end.end;
+    pos = end.next;
+  }
+  if (!state.stop) parser.Finish(state);
+  result.lines = line;
+  result.stopped = state.stop;
+  result.consumed = state.stop ? pos : text.size();
+  return result;
+}
+
+CsvPreview PreviewCsv(std::string_view text, const CsvDialect& dialect, std::size_t maxRows) {
+  class Collect final : public CsvSink {
+   public:
+    Collect(CsvPreview& preview, std::size_t most) : preview_(preview), most_(most) {}
+    bool Row(std::span<const std::string_view> fields, long long line) override {
+      if (preview_.rows.size() >= most_) return false;
+      preview_.rows.emplace_back(fields.begin(), fields.end());
+      preview_.lines.push_back(line);
+      return true;
+    }
+
+   private:
+    CsvPreview& preview_;
+    std::size_t most_;
+  };
+  CsvPreview preview;
+  preview.dialect = dialect;
+  Collect collect(preview, maxRows);
+  preview.complete = !ReadCsv(text, dialect, collect).stopped;
+  return preview;
+}
+
+CsvValue ReadCsvNumber(std::string_view field, bool decimalComma, double& value) {
+  field = TrimBlanks(field);
+  if (field.empty()) return CsvValue::kMissing;
+  static constexpr std::array<std::string_view, 9> kMissing = {"NA", "N/A", "NaN", "nan", "NAN",
+                                                               "na", "-",   ".",   "n/a"};
+  if (std::find(kMissing.begin(), kMissing.end(), field) != kMissing.end()) return CsvValue::kMissing;
+  if (field.front() == '+') field.remove_prefix(1);
+  if (field.empty() || field.front() == '+' || (field.front() == '-' && field.size() > 1 && field[1] == '+'))
+    return CsvValue::kText;
+  char buffer[64];
+  if (decimalComma && field.find(',') != std::string_view::npos) {
+    if (field.size() > sizeof buffer || field.find('.') != std::string_view::npos) return CsvValue::kText;
+    std::copy(field.begin(), field.end(), buffer);
+    std::replace(buffer, buffer + field.size(), ',', '.');
+    field = std::string_view(buffer, field.size());
+  }
+  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+    return CsvValue::kText;
+  return CsvValue::kNumber;
+}
+
+CsvDialect DetectCsvDialect(std::string_view sample) {
+  sample = WithoutByteOrderMark(sample);
+  // The sample's first lines that are neither blank nor comments.
+  std::vector<std::string_view> lines;
+  const bool hasCr = sample.find('\r') != std::string_view::npos;
+  for (std::size_t pos = 0; pos < sample.size() && lines.size() < 64;) {
+    const LineEnd end = FindLineEnd(sample, pos, hasCr);
+    const std::string_view line = sample.substr(pos, end.end - pos);
+    const std::string_view content = TrimBlanks(line);
+    if (!content.empty() && content.front() != '#') lines.push_back(line);
+    pos = end.next;
+  }
+  CsvDialect best;
+  double bestScore = -1;
+  for (const char delimiter : {',', '\t', ';', '|'}) {
+    // Fields per line outside quotes; how many read as numbers.
+    std::map<int, int> counts;
+    int numbers = 0, dotNumbers = 0, commaNumbers = 0, fields = 0;
+    for (const std::string_view line : lines) {
+      int n = 1;
+      bool quoted = false;
+      std::size_t start = 0;
+      for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '"') quoted = !quoted;
+        if (i < line.size() && (quoted || line[i] != delimiter)) continue;
+        const std::string_view field = line.substr(start, i - start);
+        double v;
+        ++fields;
+        if (ReadCsvNumber(field, false, v) != CsvValue::kText) {
+          ++numbers;
+          if (field.find('.') != std::string_view::npos) ++dotNumbers;
+        } else if (delimiter != ',' && ReadCsvNumber(field, true, v) == CsvValue::kNumber) {
+          ++commaNumbers;
+        }
+        if (i < line.size()) ++n;
+        start = i + 1;
+      }
+      ++counts[n];
+    }
+    if (lines.empty()) break;
+    const auto modal = std::max_element(counts.begin(), counts.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (modal->first < 2) continue;
+    const double consistency = static_cast<double>(modal->second) / lines.size();
+    const double numeric = fields == 0 ? 0.0 : static_cast<double>(numbers + commaNumbers) / fields;
+    const double score = consistency * (1.0 + numeric);
+    if (score > bestScore + 1e-9) {
+      bestScore = score;
+      best = {delimiter, commaNumbers > dotNumbers};
+    }
+  }
+  return best;
+}
+
+}  // namespace tracemont

@@ -1,0 +1,140 @@
+// Structured CSV import and the line accounting of the text path: tables of
+// awkward cases, each with the points it must give and the rows it must
+// report as skipped.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "acquire/csv_table.h"
+#include "acquire/points_import.h"
+
+namespace tracemont {
+namespace {
+
+struct Xyz {
+  double x, y, z;
+  friend bool operator==(const Xyz&, const Xyz&) = default;
+};
+std::vector<Xyz> Of(const std::vector<DotValue>& points) {
+  std::vector<Xyz> out;
+  for (const DotValue& p : points) out.push_back({p.x, p.y, p.z});
+  return out;
+}
+
+struct CsvCase {
+  const char* name;
+  std::string text;
+  CsvDialect dialect;       // what detection must find
+  std::vector<Xyz> points;  // with columns 1, 2, 3 from the detected first data row
+  std::string report;
+};
+
+TEST(CsvImportTest, AwkwardTablesGiveTheRowsASpreadsheetShows) {
+  const CsvCase cases[] = {
+      {"quoted delimiters and quotes", "x,y,label\n1,2,\"a, \"\"b\"\"\"\n3,4,c\n", {',', false},
+       {{1, 2, 0}, {3, 4, 0}}, "3 rows read, 2 kept, 1 skipped (1 header row)"},
+      {"line end inside quotes", "t,v,note\n1,2,\"two\nlines\"\n3,4,5\n", {',', false},
+       {{1, 2, 0}, {3, 4, 5}}, "3 rows read, 2 kept, 1 skipped (1 header row)"},
+      {"empty fields stay in place", "1,,3\n4,5,6\n,7,8\n", {',', false}, {{4, 5, 6}},
+       "3 rows read, 1 kept, 2 skipped (2 with a missing value)"},
+      {"CR alone ends lines", "x;y\r1;2\r3;4\r", {';', false}, {{1, 2, 0}, {3, 4, 0}},
+       "3 rows read, 2 kept, 1 skipped (1 header row)"},
+      {"CR LF, with one inside quotes", "a,b,c\r\n1,2,\"x\r\ny\"\r\n3,4,6\r\n", {',', false},
+       {{1, 2, 0}, {3, 4, 6}}, "3 rows read, 2 kept, 1 skipped (1 header row)"},
+      {"byte-order mark", "\xEF\xBB\xBFx,y\n1,2\n", {',', false}, {{1, 2, 0}},
+       "2 rows read, 1 kept, 1 skipped (1 header row)"},
+      {"comments and blank lines", "# made by hand, \"really\n1,2\n\n  # more\n3,4\n", {',', false},
+       {{1, 2, 0}, {3, 4, 0}}, "5 rows read, 2 kept, 3 skipped (2 comment lines, 1 blank line)"},
+      {"missing markers", "1,NA\n2,NaN\n3,-\n4,.\n5,\"\"\n6,7\n", {',', false}, {{6, 7, 0}},
+       "6 rows read, 1 kept, 5 skipped (5 with a missing value)"},
+      {"text among numbers", "1,2\n3,abc\n5,6x\n+7,8e1\n", {',', false}, {{1, 2, 0}, {7, 80, 0}},
+       "4 rows read, 2 kept, 2 skipped (2 not a number)"},
+      {"decimal comma with semicolons", "x;y\n1,5;2,25\n-0,5;3\n", {';', true}, {{1.5, 2.25, 0}, {-0.5, 3, 0}},
+       "3 rows read, 2 kept, 1 skipped (1 header row)"},
+      {"tabs with an empty field", "1\t\t3\n4\t5\t6\n", {'\t', false}, {{4, 5, 6}},
+       "2 rows read, 1 kept, 1 skipped (1 with a missing value)"},
+      {"short rows", "1,2,3\n4\n5,6\n", {',', false}, {{1, 2, 3}, {5, 6, 0}},
+       "3 rows read, 2 kept, 1 skipped (1 with too few fields)"},
+      {"unfinished quote at the end", "1,2\n3,\"4", {',', false}, {{1, 2, 0}, {3, 4, 0}},
+       "2 rows read, 2 kept, 0 skipped"},
+  };
+  for (const CsvCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CsvDialect dialect = DetectCsvDialect(c.text);
+    EXPECT_EQ(dialect, c.dialect);
+    const CsvPreview preview = PreviewCsv(c.text, dialect, 100);
+    const LineAnalysis analysis = AnalyseCsvRows(preview.rows, dialect.decimalComma);
+    ImportReport report;
+    const auto points = CollectCsvPoints(c.text, dialect, {analysis.firstDataLine, 1, 2, 3}, &report);
+    EXPECT_EQ(Of(points), c.points);
+    EXPECT_EQ(DescribeReport(report), c.report);
+    EXPECT_EQ(report.read, report.kept + report.Skipped());
+  }
+}
+
+TEST(CsvImportTest, SkippedRowsSayWhereAndWhy) {
+  const std::string text = "time,value\n# run 2\n0,1\n1,\"two\nlines\"\n2,NA\n3\n";
+  ImportReport report;
+  CollectCsvPoints(text, DetectCsvDialect(text), {2, 1, 2, 3}, &report);
+  ASSERT_EQ(report.examples.size(), 5u);
+  std::vector<std::string> said;
+  for (const SkippedRow& row : report.examples) said.push_back(DescribeSkipped(row, true));
+  EXPECT_EQ(said, (std::vector<std::string>{"row 1 (line 1): header", "line 2: comment",
+                                             "row 3 (line 4): not a number in column 2: 'two\nlines'",
+                                             "row 4 (line 6): missing value in column 2",
+                                             "row 5 (line 7): too few fields"}));
+}
+
+TEST(CsvImportTest, TableRowsReadByPositionAndFilesByExtension) {
+  const std::vector<std::vector<std::string>> rows = {{"1", "", "3"}, {"4", "5", ""}, {"", "", ""}};
+  ImportReport report;
+  EXPECT_EQ(Of(CollectCsvPointsFromRows(rows, false, {1, 1, 2, 3}, &report)), (std::vector<Xyz>{{4, 5, 0}}));
+  EXPECT_EQ(DescribeReport(report), "3 rows read, 1 kept, 2 skipped (1 blank line, 1 with a missing value)");
+  EXPECT_TRUE(IsCsvFileName("/data/run.CSV"));
+  EXPECT_TRUE(IsCsvFileName("table.tsv"));
+  EXPECT_FALSE(IsCsvFileName("points.txt"));
+  EXPECT_FALSE(IsCsvFileName("csv"));
+  EXPECT_FALSE(IsCsvFileName("a.csv/b"));
+}
+
+TEST(TextImportTest, CarriageReturnsAloneEndLinesAndEveryLineIsAccounted) {
+  // The wizard's example lines with old spreadsheet line ends: a header, a
+  // short row, a label among numbers.
+  const std::string text = "X Y Z\r1.5;2;3\r4 5 6\r7\rA 8 9\r10|11|12\r";
+  ImportReport report;
+  const auto points = CollectPointsFromText(text, {2, 1, 2, 3}, &report);
+  EXPECT_EQ(Of(points), (std::vector<Xyz>{{1.5, 2, 3}, {4, 5, 6}, {0, 8, 9}, {10, 11, 12}}));
+  EXPECT_EQ(DescribeReport(report),
+            "6 lines read, 4 kept, 2 skipped (1 before the first data line, 1 with too few fields)");
+  ASSERT_EQ(report.examples.size(), 2u);
+  EXPECT_EQ(DescribeSkipped(report.examples[1], false), "line 4: too few fields");
+
+  // The same from a file, the first look and the whole, and from the clipboard.
+  const auto path = std::filesystem::temp_directory_path() / "tm_cr_only.txt";
+  std::ofstream(path, std::ios::binary) << text;
+  const ReadLinesResult first = ReadTextLines(path.string(), 100);
+  ASSERT_EQ(first.lines.size(), 6u);
+  EXPECT_TRUE(first.complete);
+  EXPECT_EQ(AnalyseLines(first.lines).firstDataLine, 2);
+  ImportReport fromLines;
+  EXPECT_EQ(CollectPoints(first.lines, {2, 1, 2, 3}, &fromLines).size(), 4u);
+  EXPECT_EQ(DescribeReport(fromLines), DescribeReport(report));
+  std::filesystem::remove(path);
+  EXPECT_EQ(ClipboardLines("1\t2\r3\t4\r\n5\t6").size(), 3u);
+}
+
+TEST(TextImportTest, ReportsOfBothHalvesOfALongTextNumberLinesOnward) {
+  // Long enough to be read in two halves at once.
+  std::string text = "header line\n";
+  for (int i = 0; i < 400000; ++i) text += i == 300000 ? "lonely\n" : "1 2 3\n";
+  ImportReport report;
+  const auto points = CollectPointsFromText(text, {2, 1, 2, 3}, &report);
+  EXPECT_EQ(points.size(), 399999u);
+  EXPECT_EQ(report.read, 400001);
+  ASSERT_EQ(report.examples.size(), 2u);
+  EXPECT_EQ(report.examples[1].line, 300002);
+}
+
+}  // namespace
+}  // namespace tracemont
