@@ -56,7 +56,13 @@ struct ParseState {
   long long rowLine = 1;
   bool rowEnded = false;
   bool stop = false;
+  // Plain texts (no quote, no comment) are read in one go, every line end
+  // reported: they number the lines themselves.
+  bool countLines = false;
+  int lastEnd = 0;  // the line end just reported, for CR LF
 };
+
+void OnRowFields(ParseState& state);
 
 void OnField(void* data, std::size_t length, void* user) {
   auto& state = *static_cast<ParseState*>(user);
@@ -65,10 +71,26 @@ void OnField(void* data, std::size_t length, void* user) {
   state.rowEnded = false;
 }
 
-void OnRow(int, void* user) {
+void OnRow(int end, void* user) {
   auto& state = *static_cast<ParseState*>(user);
   state.rowEnded = true;
+  if (state.countLines) {
+    // The LF of a CR LF ends no line of its own.
+    const bool second = end == '\n' && state.lastEnd == '\r' && state.ends.empty();
+    state.lastEnd = second ? 0 : end;
+    if (second) return;
+    if (state.ends.empty())
+      state.sink->BlankLine(state.rowLine);
+    else
+      OnRowFields(state);
+    ++state.rowLine;
+    return;
+  }
   if (state.ends.empty()) return;  // a line end outside any row
+  OnRowFields(state);
+}
+
+void OnRowFields(ParseState& state) {
   state.views.clear();
   std::size_t begin = 0;
   for (const std::size_t end : state.ends) {
@@ -83,14 +105,14 @@ void OnRow(int, void* user) {
 // Blanks round unquoted fields are not part of them, unless the blank is
 // the delimiter (a tab).
 int IsSpaceNotTab(unsigned char c) { return c == ' '; }
-int IsSpace(unsigned char c) { return c == ' ' || c == '\t'; }
 
 class Parser {
  public:
-  explicit Parser(const CsvDialect& dialect) {
-    ok_ = csv_init(&parser_, 0) == 0;
+  explicit Parser(const CsvDialect& dialect, bool everyLineEnd = false) {
+    ok_ = csv_init(&parser_, everyLineEnd ? CSV_REPALL_NL : 0) == 0;
     csv_set_delim(&parser_, static_cast<unsigned char>(dialect.delimiter));
-    csv_set_space_func(&parser_, dialect.delimiter == '\t' ? IsSpaceNotTab : IsSpace);
+    // libcsv's own test (space and tab) is inline; a tab delimiter needs ours.
+    if (dialect.delimiter == '\t') csv_set_space_func(&parser_, IsSpaceNotTab);
   }
   ~Parser() {
     if (ok_) csv_free(&parser_);
@@ -118,13 +140,37 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text;
 }
 
+bool IsPlainCsv(std::string_view text) {
+  return std::memchr(text.data(), '"', text.size()) == nullptr &&
+         std::memchr(text.data(), '#', text.size()) == nullptr;
+}
+
 CsvReadEnd ReadCsv(std::string_view text, const CsvDialect& dialect, CsvSink& sink) {
   CsvReadEnd result;
   const std::size_t mark = text.size() - WithoutByteOrderMark(text).size();
-  Parser parser(dialect);
-  if (!parser.Ok()) return result;
   ParseState state;
   state.sink = &sink;
+  if (IsPlainCsv(text)) {
+    // No row spans lines and none is a comment: libcsv takes it in one go
+    // and reports every line end.
+    Parser parser(dialect, true);
+    if (!parser.Ok()) return result;
+    state.countLines = true;
+    state.rowLine = 1;
+    // In blocks, so that a sink that has seen enough stops the reading.
+    constexpr std::size_t kBlock = 1 << 18;
+    bool fed = true;
+    std::size_t pos = mark;
+    for (; pos < text.size() && fed && !state.stop; pos += kBlock)
+      fed = parser.Feed(text.substr(pos, kBlock), state);
+    if (fed && !state.stop) parser.Finish(state);
+    result.lines = state.rowLine - 1;
+    result.stopped = state.stop || !fed;
+    result.consumed = result.stopped ? std::min(pos, text.size()) : text.size();
+    return result;
+  }
+  Parser parser(dialect);
+  if (!parser.Ok()) return result;
   const bool hasCr = std::memchr(text.data(), '\r', text.size()) != nullptr;
   bool atRowStart = true;
   std::size_t pos = mark;
@@ -185,23 +231,26 @@ CsvPreview PreviewCsv(std::string_view text, const CsvDialect& dialect, std::siz
 CsvValue ReadCsvNumber(std::string_view field, bool decimalComma, double& value) {
   field = TrimBlanks(field);
   if (field.empty()) return CsvValue::kMissing;
+  // Numbers first: they are what nearly every field holds.
+  std::string_view number = field;
+  if (number.front() == '+') number.remove_prefix(1);
+  char buffer[64];
+  if (decimalComma && number.find(',') != std::string_view::npos && number.size() <= sizeof buffer &&
+      number.find('.') == std::string_view::npos) {
+    std::copy(number.begin(), number.end(), buffer);
+    std::replace(buffer, buffer + number.size(), ',', '.');
+    number = std::string_view(buffer, number.size());
+  }
+  // One sign at most: "+-1" is no number.
+  if (!number.empty() && !(field.front() == '+' && (number.front() == '-' || number.front() == '+'))) {
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc() && end == number.data() + number.size() && std::isfinite(value))
+      return CsvValue::kNumber;
+  }
   static constexpr std::array<std::string_view, 9> kMissing = {"NA", "N/A", "NaN", "nan", "NAN",
                                                                "na", "-",   ".",   "n/a"};
   if (std::find(kMissing.begin(), kMissing.end(), field) != kMissing.end()) return CsvValue::kMissing;
-  if (field.front() == '+') field.remove_prefix(1);
-  if (field.empty() || field.front() == '+' || (field.front() == '-' && field.size() > 1 && field[1] == '+'))
-    return CsvValue::kText;
-  char buffer[64];
-  if (decimalComma && field.find(',') != std::string_view::npos) {
-    if (field.size() > sizeof buffer || field.find('.') != std::string_view::npos) return CsvValue::kText;
-    std::copy(field.begin(), field.end(), buffer);
-    std::replace(buffer, buffer + field.size(), ',', '.');
-    field = std::string_view(buffer, field.size());
-  }
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-  if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
-    return CsvValue::kText;
-  return CsvValue::kNumber;
+  return CsvValue::kText;
 }
 
 CsvDialect DetectCsvDialect(std::string_view sample) {

@@ -41,6 +41,10 @@ class CsvSink {
   virtual void BlankLine(long long /*line*/) {}
 };
 
+// Whether the text holds no quote and no "#": no row of it spans lines or is
+// a comment, so any line end is a row's end.
+bool IsPlainCsv(std::string_view text);
+
 struct CsvReadEnd {
   long long lines = 0;      // lines passed (a row's embedded line ends count)
   bool stopped = false;     // the sink asked to stop

@@ -153,7 +153,17 @@ std::string DescribeSkipped(const SkippedRow& skipped, bool rows) {
     case SkipReason::kBlank: return where + ": blank";
     case SkipReason::kTooFewFields: return where + ": too few fields";
     case SkipReason::kMissing: return where + ": missing value" + column;
-    case SkipReason::kNotANumber: return where + ": not a number" + column + ": '" + skipped.field + "'";
+    case SkipReason::kNotANumber: {
+      // Line ends and tabs of a quoted field, shown as escapes.
+      std::string field;
+      for (const char c : skipped.field) {
+        if (c == '\n') field += "\\n";
+        else if (c == '\r') field += "\\r";
+        else if (c == '\t') field += "\\t";
+        else field += c;
+      }
+      return where + ": not a number" + column + ": '" + field + "'";
+    }
   }
   return where;
 }
@@ -643,6 +653,7 @@ class CsvPointMaker {
   void Line(long long line, SkipReason reason) {
     if (report_) report_->Skip(Skipped(0, line, reason));
   }
+  long long Rows() const { return row_; }
 
  private:
   bool decimalComma_;
@@ -670,8 +681,16 @@ LineAnalysis AnalyseCsvRows(const std::vector<std::vector<std::string>>& rows, b
   return analysis;
 }
 
-std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
-                                       const ColumnChoice& choice, ImportReport* report) {
+namespace {
+
+struct CsvPart {
+  long long lines = 0;
+  long long rows = 0;
+};
+
+// The points of one stretch of a delimited text, appended to `out`.
+CsvPart CollectCsvPart(std::string_view text, const CsvDialect& dialect, const ColumnChoice& choice,
+                       ImportReport* report, std::vector<DotValue>& out) {
   class Sink final : public CsvSink {
    public:
     Sink(CsvPointMaker& maker, std::vector<DotValue>& out) : maker_(maker), out_(out) {}
@@ -686,12 +705,64 @@ std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& 
     CsvPointMaker& maker_;
     std::vector<DotValue>& out_;
   };
-  std::vector<DotValue> points;
-  points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+  // Room for the rows the first lines promise (counting every line end of
+  // a long text would cost a pass of its own).
+  const std::string_view head = text.substr(0, 1 << 16);
+  const auto headLines = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n')) + 1;
+  out.reserve(out.size() + headLines * (text.size() / head.size() + 1) * 11 / 10);
+  PreferHugePages(out.data(), out.capacity() * sizeof(DotValue));
   CsvPointMaker maker(dialect.decimalComma, choice, report);
-  Sink sink(maker, points);
-  ReadCsv(text, dialect, sink);
+  Sink sink(maker, out);
+  const CsvReadEnd end = ReadCsv(text, dialect, sink);
+  return {end.lines, maker.Rows()};
+}
+
+}  // namespace
+
+std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
+                                       const ColumnChoice& choice, ImportReport* report) {
+  std::vector<DotValue> points;
+  if (report) report->rows = true;
+  // A plain text's rows end at its line ends: a long one is read in two
+  // halves at once, split at a line end, the second half's points after
+  // the first's (its rows are all data: a header is at the top).
+  constexpr std::size_t kParallelFrom = 4 << 20;
+  const std::size_t middle = text.size() >= kParallelFrom && std::thread::hardware_concurrency() >= 2 &&
+                                     IsPlainCsv(text)
+                                 ? text.find('\n', text.size() / 2)
+                                 : std::string_view::npos;
+  if (middle != std::string_view::npos) {
+    // Room for both halves, so that joining them moves no point twice.
+    points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+    ColumnChoice later = choice;
+    later.firstDataLine = 1;
+    ImportReport firstReport, secondReport;
+    std::vector<DotValue> second;
+    const std::string_view rest = text.substr(middle + 1);
+    std::thread helper;
+    try {
+      helper = std::thread(
+          [&] { CollectCsvPart(rest, dialect, later, report ? &secondReport : nullptr, second); });
+    } catch (const std::system_error&) {
+    }
+    if (helper.joinable()) {
+      const CsvPart first = CollectCsvPart(text.substr(0, middle + 1), dialect, choice,
+                                           report ? &firstReport : nullptr, points);
+      helper.join();
+      // A header longer than the first half: read the whole text in one.
+      if (first.rows >= choice.firstDataLine - 1) {
+        points.insert(points.end(), second.begin(), second.end());
+        if (report) {
+          report->Append(firstReport, 0, 0);
+          report->Append(secondReport, first.lines, first.rows);
+        }
+        return points;
+      }
+      points.clear();
+    }
+  }
+  CollectCsvPart(text, dialect, choice, report, points);
   return points;
 }
 

@@ -1,7 +1,9 @@
 // Points in and out: collecting a million CSV lines of three columns into
-// points (reading the file, splitting, converting), the number reader beside
-// the C library's strtod on the same fields, and the text export of a
-// million-point series beside a plain printf loop over the same numbers.
+// points (reading the file, splitting, converting) by the text rules and as
+// a delimited table, the number reader beside the C library's strtod on the
+// same fields, and the text export of a million-point series beside a plain
+// printf loop over the same numbers. TM_POINTS_CSV names another file to
+// import (bench/points_io_peers.sh passes the one numpy reads).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +25,7 @@ constexpr int kLines = 1000000;
 
 const std::string& CsvPath() {
   static const std::string path = [] {
+    if (const char* given = std::getenv("TM_POINTS_CSV")) return std::string(given);
     const auto p = std::filesystem::temp_directory_path() / "tm_points_io_bench.csv";
     std::ofstream out(p, std::ios::binary);
     for (int i = 0; i < kLines; ++i)
@@ -42,6 +45,24 @@ void BM_ImportMillionLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ImportMillionLines)->Unit(benchmark::kMillisecond);
+
+// The structured CSV import as the command and the wizard run it: the whole
+// file read, the dialect detected, every row accounted for.
+void BM_ImportMillionLinesCsvTable(benchmark::State& state) {
+  const std::string& path = CsvPath();
+  std::size_t count = 0;
+  for (auto _ : state) {
+    std::string error;
+    const std::string text = ReadWholeFile(path, error);
+    const CsvDialect dialect = DetectCsvDialect(std::string_view(text).substr(0, 1 << 16));
+    ImportReport report;
+    const std::vector<DotValue> points = CollectCsvPoints(text, dialect, {1, 1, 2, 3}, &report);
+    benchmark::DoNotOptimize(points.data());
+    count = points.size();
+  }
+  if (count == 0) state.SkipWithError("no point read");
+}
+BENCHMARK(BM_ImportMillionLinesCsvTable)->Unit(benchmark::kMillisecond);
 
 // The fields of the CSV, each a terminated string for strtod.
 const std::vector<std::string>& Fields() {

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Side by side in one run: importing a 1,000,000-line CSV of three columns
-# with `tracemont-cli import` (reading, the wizard's line analysis, writing
-# the document), less the same import of a 2-line file (start-up and an
-# almost empty document), beside numpy.loadtxt reading the same file into
-# an array, timed inside the interpreter. Goal: at most a third of the peer.
+# with `tracemont-cli import --format text` (reading, the wizard's line
+# analysis, writing the document), less the same import of a 2-line file
+# (start-up and an almost empty document), beside numpy.loadtxt reading the
+# same file into an array, timed inside the interpreter. Goal: at most a
+# third of the peer. Then the same file read as a CSV table (quotes, empty
+# fields, every row accounted for; what `import` does with .csv files) the
+# same way, and that import alone in-process (bench_points_io's
+# CsvTable, on this file). Goal: at most the peer.
 # The peer comes from Debian's python3-numpy (benchmark only).
 # Usage: bench/points_io_peers.sh [path/to/tracemont-cli]
 set -euo pipefail
@@ -30,11 +34,11 @@ with open(sys.argv[1], "w") as f:
 with open(sys.argv[2], "w") as f:
     f.write("1.5,2.5,0\n3.5,4.5,1\n")
 PY
-whole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr") || {
+whole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr" --format text) || {
   echo "points io peers: tracemont-cli import failed"
   exit 1
 }
-small=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr")
+small=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr" --format text)
 ours=$((whole - small))
 # The interpreter's start-up and numpy's import are not counted: the best of
 # three loadtxt calls in one process.
@@ -56,3 +60,29 @@ echo "import of 1,000,000 CSV lines: tracemont-cli import ${whole} ms, of 2 line
   "${ours} ms with writing the document; numpy.loadtxt ${peer} ms in-process; ratio ${r} (goal <= 0.33)"
 table_row "import 1M-line 3-column CSV (whole - 2-line import)" "${ours} ms" \
   "numpy.loadtxt ${peer} ms in-process" "$r" "<= 0.33"
+
+# The CSV table: the command, and the import alone in-process.
+csvWhole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr" 2>/dev/null) || {
+  echo "points io peers: tracemont-cli import of the table failed"
+  exit 1
+}
+csvSmall=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr" 2>/dev/null)
+csvOurs=$((csvWhole - csvSmall))
+r=$(ratio "$csvOurs" "$peer")
+echo "the same as a CSV table: tracemont-cli import ${csvWhole} ms, of 2 lines ${csvSmall} ms:" \
+  "${csvOurs} ms with writing the document; ratio ${r} (goal <= 1)"
+table_row "import 1M-line CSV as a table (whole - 2-line import)" "${csvOurs} ms" \
+  "numpy.loadtxt ${peer} ms in-process" "$r" "<= 1"
+bench="$(dirname "$cli")/bench_points_io"
+if [ -x "$bench" ]; then
+  alone=$(TM_POINTS_CSV="$work/points.csv" "$bench" --benchmark_filter=CsvTable --benchmark_repetitions=3 \
+    --benchmark_format=json 2>/dev/null | "$python" -c '
+import json, sys
+runs = [b for b in json.load(sys.stdin)["benchmarks"] if b.get("run_type") == "iteration"]
+print(round(min(b["real_time"] for b in runs)))') || alone=""
+  if [ -n "$alone" ]; then
+    r=$(ratio "$alone" "$peer")
+    echo "  the table import alone (file to points, every row accounted for): ${alone} ms; ratio ${r} (goal <= 1)"
+    table_row "CSV table import alone, in-process" "${alone} ms" "numpy.loadtxt ${peer} ms in-process" "$r" "<= 1"
+  fi
+fi

@@ -1,6 +1,7 @@
 // Points in and out from the command line:
 //   export FILE.tmr OUT.(txt|xml) [options]   the text or XML export
 //   import IN.(txt|csv) OUT.tmr [options]     a new series as the add-points wizard makes it
+//                                             (CSV files as delimited tables)
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -200,6 +201,16 @@ int RunExport(const std::vector<std::string>& raw, CommandIo& io) {
   return 0;
 }
 
+// What was read, kept and skipped, on the error stream (the output keeps its
+// one summary line): the counts and the first skipped lines or rows.
+void ReportSkipped(CommandIo& io, const std::string& in, const ImportReport& report) {
+  io.err << in << ": " << DescribeReport(report) << "\n";
+  constexpr std::size_t kShown = 10;
+  for (std::size_t i = 0; i < report.examples.size() && i < kShown; ++i)
+    io.err << "  " << DescribeSkipped(report.examples[i], report.rows) << "\n";
+  if (report.Skipped() > static_cast<long long>(kShown)) io.err << "  ...\n";
+}
+
 // A "%4.4g" field of the wizard read back, as the wizard does with its texts.
 double FieldValue(double v) { return AsciiToDouble(FormatG(v)); }
 
@@ -207,29 +218,58 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
   ArgReader args(raw, {"recalc-scales"},
                  {{"x", 1}, {"y", 1}, {"z", 1}, {"first-line", 1}, {"multiply-x", 1},
                   {"multiply-y", 1}, {"range", 4}, {"into", 1}, {"title", 1}, {"color", 1},
-                  {"aspect", 1}, {"radius", 1}});
+                  {"aspect", 1}, {"radius", 1}, {"format", 1}, {"delimiter", 1}});
   const auto usage = [&io](const std::string& why) {
     return Refuse(io, "import", why,
                   "IN.(txt|csv) OUT.tmr [--x COL] [--y COL] [--z COL]"
                   " [--first-line N] [--multiply-x K] [--multiply-y K]"
                   " [--range XMIN XMAX YMIN YMAX] [--recalc-scales] [--into DOC.tmr]"
-                  " [--title TEXT] [--color 0..5] [--radius R] [--aspect A]");
+                  " [--title TEXT] [--color 0..5] [--radius R] [--aspect A]"
+                  " [--format text|csv] [--delimiter ,|;|tab|'|']");
   };
   if (!args.Error().empty()) return usage(args.Error());
   if (args.Positional().size() != 2) return usage("IN and OUT.tmr are needed");
   const std::string& in = args.Positional()[0];
+  // CSV files (by their extension, or asked for) are read as delimited
+  // tables; other files by the text rules. --first-line counts rows then.
+  const std::string format = args.Text("format").value_or(IsCsvFileName(in) ? "csv" : "text");
+  if (format != "csv" && format != "text") return usage("--format must be text or csv");
+  const bool csv = format == "csv";
+  std::optional<char> delimiter;
+  if (const auto d = args.Text("delimiter")) {
+    if (*d == "tab" || *d == "\t") delimiter = '\t';
+    else if (*d == "," || *d == ";" || *d == "|") delimiter = (*d)[0];
+    else return usage("--delimiter must be , ; tab or |");
+    if (!csv) return usage("--delimiter needs --format csv");
+  }
 
-  // The first look, as the wizard's first page has it: the first 100 lines.
-  const ReadLinesResult first = ReadTextLines(in, 100);
-  if (!first.error.empty()) {
-    io.err << in << ": " << first.error << "\n";
-    return 2;
+  // The first look, as the wizard's first page has it: the first 100 lines
+  // (rows of a table).
+  const ReadLinesResult first = csv ? ReadLinesResult{} : ReadTextLines(in, 100);
+  std::string text;  // a table's whole text
+  CsvDialect dialect;
+  LineAnalysis analysis;
+  if (csv) {
+    std::string error;
+    text = ReadWholeFile(in, error);
+    if (!error.empty()) {
+      io.err << in << ": " << error << "\n";
+      return 2;
+    }
+    dialect = DetectCsvDialect(std::string_view(text).substr(0, 1 << 16));
+    if (delimiter) dialect.delimiter = *delimiter;
+    analysis = AnalyseCsvRows(PreviewCsv(text, dialect, 100).rows, dialect.decimalComma);
+  } else {
+    if (!first.error.empty()) {
+      io.err << in << ": " << first.error << "\n";
+      return 2;
+    }
+    if (first.lines.empty()) {
+      io.err << in << ": " << kMsgNoDataRead << "\n";
+      return 1;
+    }
+    analysis = AnalyseLines(first.lines);
   }
-  if (first.lines.empty()) {
-    io.err << in << ": " << kMsgNoDataRead << "\n";
-    return 1;
-  }
-  const LineAnalysis analysis = AnalyseLines(first.lines);
 
   ColumnChoice choice;
   choice.firstDataLine = analysis.firstDataLine;
@@ -261,14 +301,18 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
   if (colour && (*colour < 0 || *colour >= kColourCount)) return usage("--color must be 0..5");
   if (!(radius >= 0 && radius <= 100)) return usage("--radius must be 0..100");
 
-  // Every line, however many; nothing is dropped.
+  // Every line, however many; what is left out is accounted for.
   std::string readError;
-  std::vector<DotValue> read = first.complete ? CollectPoints(first.lines, choice)
-                                                    : CollectPointsFromFile(in, choice, readError);
+  ImportReport report;
+  std::vector<DotValue> read =
+      csv ? CollectCsvPoints(text, dialect, choice, &report)
+          : first.complete ? CollectPoints(first.lines, choice, &report)
+                           : CollectPointsFromFile(in, choice, readError, &report);
   if (!readError.empty()) {
     io.err << in << ": " << readError << "\n";
     return 2;
   }
+  ReportSkipped(io, in, report);
   if (read.empty()) {
     io.err << in << ": " << kMsgNoDataRead << "\n";
     return 1;

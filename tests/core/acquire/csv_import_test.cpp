@@ -56,6 +56,8 @@ TEST(CsvImportTest, AwkwardTablesGiveTheRowsASpreadsheetShows) {
        "2 rows read, 1 kept, 1 skipped (1 with a missing value)"},
       {"short rows", "1,2,3\n4\n5,6\n", {',', false}, {{1, 2, 3}, {5, 6, 0}},
        "3 rows read, 2 kept, 1 skipped (1 with too few fields)"},
+      {"plain text with blank lines of every kind", "1,2\n   \n3,4\r\n\r\n5,6\r\r7,8", {',', false},
+       {{1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0}}, "7 rows read, 4 kept, 3 skipped (3 blank lines)"},
       {"unfinished quote at the end", "1,2\n3,\"4", {',', false}, {{1, 2, 0}, {3, 4, 0}},
        "2 rows read, 2 kept, 0 skipped"},
   };
@@ -81,9 +83,17 @@ TEST(CsvImportTest, SkippedRowsSayWhereAndWhy) {
   std::vector<std::string> said;
   for (const SkippedRow& row : report.examples) said.push_back(DescribeSkipped(row, true));
   EXPECT_EQ(said, (std::vector<std::string>{"row 1 (line 1): header", "line 2: comment",
-                                             "row 3 (line 4): not a number in column 2: 'two\nlines'",
+                                             "row 3 (line 4): not a number in column 2: 'two\\nlines'",
                                              "row 4 (line 6): missing value in column 2",
                                              "row 5 (line 7): too few fields"}));
+  // A plain text (read in one go) numbers its lines alike, CR LF and CR too.
+  const std::string plain = "t,v\r\n\r\n0,1\r1,NA\r\n";
+  ImportReport plainReport;
+  CollectCsvPoints(plain, DetectCsvDialect(plain), {2, 1, 2, 3}, &plainReport);
+  said.clear();
+  for (const SkippedRow& row : plainReport.examples) said.push_back(DescribeSkipped(row, true));
+  EXPECT_EQ(said, (std::vector<std::string>{"row 1 (line 1): header", "line 2: blank",
+                                             "row 3 (line 4): missing value in column 2"}));
 }
 
 TEST(CsvImportTest, TableRowsReadByPositionAndFilesByExtension) {
