@@ -600,6 +600,36 @@ std::string ReadWholeFile(const std::string& path, std::string& error) {
   return text;
 }
 
+std::string ReadFileStart(const std::string& path, std::size_t most, bool& whole, std::string& error) {
+  error.clear();
+  whole = false;
+  OpenedFile file = OpenRegularFile(path);
+  if (file.notRegular) {
+    error = kMsgNotRegularFile;
+    return {};
+  }
+  if (!file.IsOpen()) {
+    error = ExportErrorMessage(file.error);
+    return {};
+  }
+  std::string text(most, '\0');
+  std::size_t size = 0;
+  while (size < most) {
+    const ssize_t got = ::read(file.fd.Get(), text.data() + size, most - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = ExportErrorMessage(errno);
+      return {};
+    }
+    if (got == 0) break;
+    size += static_cast<std::size_t>(got);
+  }
+  text.resize(size);
+  char next = 0;
+  whole = size < most || ::read(file.fd.Get(), &next, 1) == 0;
+  return text;
+}
+
 // --- CSV ---------------------------------------------------------------------
 
 bool IsCsvFileName(const std::string& path) {
@@ -783,13 +813,24 @@ std::vector<DotValue> CollectCsvPointsFromRows(const std::vector<std::vector<std
 }
 
 std::vector<DotValue> CollectPointsFromRows(const std::vector<std::vector<std::string>>& rows,
-                                            const ColumnChoice& choice) {
+                                            const ColumnChoice& choice, ImportReport* report) {
   std::vector<DotValue> points;
-  for (std::size_t i = FirstRowIndex(choice); i < rows.size(); ++i) {
+  const std::size_t first = std::min(FirstRowIndex(choice), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto row = static_cast<long long>(i + 1);
+    if (i < first) {
+      if (report) report->Skip(Skipped(row, row, SkipReason::kBeforeData));
+      continue;
+    }
     const auto& cells = rows[i];
     const auto nonEmpty = static_cast<std::size_t>(std::count_if(
         cells.begin(), cells.end(), [](const std::string& c) { return !Trim(c).empty(); }));
-    if (auto p = PointOfFields(cells, nonEmpty, choice)) points.push_back(*p);
+    if (auto p = PointOfFields(cells, nonEmpty, choice)) {
+      points.push_back(*p);
+      if (report) report->Keep();
+    } else if (report) {
+      report->Skip(Skipped(row, row, TextSkipReason(nonEmpty)));
+    }
   }
   return points;
 }

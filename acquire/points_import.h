@@ -167,6 +167,8 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
 // The whole file's bytes (a UTF-8 byte-order mark dropped), under the same
 // rules as ReadTextLines; `error` receives the message when it cannot be read.
 std::string ReadWholeFile(const std::string& path, std::string& error);
+// The first `most` bytes of a file; `whole` tells whether that is all of it.
+std::string ReadFileStart(const std::string& path, std::size_t most, bool& whole, std::string& error);
 
 // --- CSV ---------------------------------------------------------------------
 // Files read as delimited tables: columns are positions in the row (empty
@@ -187,7 +189,7 @@ std::vector<DotValue> CollectCsvPointsFromRows(const std::vector<std::vector<std
                                                bool decimalComma, const ColumnChoice& choice,
                                                ImportReport* report = nullptr);
 std::vector<DotValue> CollectPointsFromRows(const std::vector<std::vector<std::string>>& rows,
-                                            const ColumnChoice& choice);
+                                            const ColumnChoice& choice, ImportReport* report = nullptr);
 
 // Smallest and largest X and Y of the points; nothing for no point.
 struct ValueRange {

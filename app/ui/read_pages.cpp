@@ -1,6 +1,7 @@
 #include "app/ui/read_pages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +34,8 @@ namespace tracemont {
 namespace {
 
 constexpr std::size_t kFirstLookLines = 100;
+// The first look at a file read as a table: its first rows, from this many bytes.
+constexpr std::size_t kFirstLookBytes = 1 << 18;
 
 // A page whose Next/Finish button follows a flag.
 class ReadPage : public QWizardPage {
@@ -78,6 +82,10 @@ std::optional<ReadSource> FileSource(const std::string& path, std::string& error
   source.lines = std::move(read.lines);
   source.linesShown = read.estimatedLines;
   source.wholeFileRead = read.complete;
+  std::string startError;
+  source.raw = ReadFileStart(path, kFirstLookBytes, source.rawComplete, startError);
+  source.dialect = DetectCsvDialect(source.raw);
+  source.csv = IsCsvFileName(path);
   return source;
 }
 
@@ -86,7 +94,9 @@ std::optional<ReadSource> ClipboardSource(const QString& clipboardText) {
   ReadSource source;
   source.mode = ImportMode::Clipboard;
   source.title = kTitleFromClipboard;
-  source.lines = ClipboardLines(clipboardText.toStdString());
+  source.raw = clipboardText.toStdString();
+  source.dialect = DetectCsvDialect(source.raw);
+  source.lines = ClipboardLines(source.raw);
   source.linesShown = static_cast<long long>(source.lines.size());
   return source;
 }
@@ -163,21 +173,41 @@ QWizardPage* CReadPages::MakeDataPage() {
   tableButtons->addStretch();
   layout->addLayout(tableButtons);
 
-  // The table: rows come from the line store, columns from the widest line.
-  const LineAnalysis analysis = AnalyseLines(source_.lines);
+  // How the source is split: by the text rules or as a delimited table.
+  auto* split = new QHBoxLayout;
+  split->addWidget(new QLabel(tr("Read as"), page));
+  readAs = new QComboBox(page);
+  readAs->setObjectName("ReadAs");
+  readAs->addItem(tr("Text (fields at blanks, tabs, commas, semicolons, bars)"));
+  readAs->addItem(tr("CSV table (quoted fields, empty fields kept)"));
+  readAs->setToolTip(tr("CSV files are read as tables; any file or clipboard text can be"));
+  split->addWidget(readAs);
+  split->addWidget(new QLabel(tr("Delimiter"), page));
+  delimiter = new QComboBox(page);
+  delimiter->setObjectName("Delimiter");
+  const std::pair<const char*, char> delimiters[] = {
+      {"Comma", ','}, {"Semicolon", ';'}, {"Tab", '\t'}, {"Vertical bar", '|'}};
+  for (const auto& [name, c] : delimiters) delimiter->addItem(tr(name), QVariant(int(c)));
+  split->addWidget(delimiter);
+  decimalComma = new QCheckBox(tr("Decimal comma"), page);
+  decimalComma->setObjectName("DecimalComma");
+  split->addWidget(decimalComma);
+  split->addStretch();
+  layout->insertLayout(1, split);
+  const bool splittable = source_.mode == ImportMode::File || source_.mode == ImportMode::Clipboard;
+  readAs->setEnabled(splittable);
+  readAs->setCurrentIndex(splittable && source_.csv ? 1 : 0);
+  delimiter->setCurrentIndex(std::max(0, delimiter->findData(int(source_.dialect.delimiter))));
+  decimalComma->setChecked(source_.dialect.decimalComma);
+  connect(readAs, &QComboBox::currentIndexChanged, this, &CReadPages::FillTable);
+  connect(delimiter, &QComboBox::currentIndexChanged, this, &CReadPages::FillTable);
+  connect(decimalComma, &QCheckBox::toggled, this, &CReadPages::FillTable);
+
   const bool readOnly = source_.mode == ImportMode::File || source_.mode == ImportMode::Function;
-  table_->Model().SetDataColumns(analysis.columns);
-  table_->Model().SetRows(SplitLines(source_.lines));
   table_->Model().SetReadOnly(readOnly);
   remove->setEnabled(!readOnly);
   paste->setEnabled(!readOnly);
-  for (QSpinBox* spin : {xColumn, yColumn, zColumn}) spin->setRange(1, analysis.columns);
-  xColumn->setValue(1);
-  yColumn->setValue(2);
-  zColumn->setValue(std::min(3, analysis.columns));
-  firstLine->setRange(0, static_cast<int>(source_.lines.size()));
-  firstLine->setValue(analysis.firstDataLine);
-  MarkColumns();
+  FillTable();
   page->SetComplete(!source_.lines.empty());
   return page;
 }
@@ -188,6 +218,16 @@ QWizardPage* CReadPages::MakeScalePage() {
   auto* layout = new QGridLayout(page);
   wasRead = new QLabel(page);
   layout->addWidget(wasRead, 0, 0, 1, 4);
+  report = new QLabel(page);
+  report->setObjectName("ImportReport");
+  report->setWordWrap(true);
+  layout->addWidget(report, 7, 0, 1, 4);
+  skippedRows = new QPlainTextEdit(page);
+  skippedRows->setObjectName("SkippedRows");
+  skippedRows->setReadOnly(true);
+  skippedRows->setMaximumHeight(110);
+  skippedRows->setLineWrapMode(QPlainTextEdit::NoWrap);
+  layout->addWidget(skippedRows, 8, 0, 1, 4);
   multiplyX = new QLineEdit("1", page);
   multiplyY = new QLineEdit("1", page);
   layout->addWidget(new QLabel(tr("X Multiply by"), page), 1, 0);
@@ -264,6 +304,41 @@ QWizardPage* CReadPages::MakeLinePage() {
   return page;
 }
 
+bool CReadPages::ReadsTable() const { return readAs && readAs->currentIndex() == 1; }
+
+CsvDialect CReadPages::ChosenDialect() const {
+  return {static_cast<char>(delimiter->currentData().toInt()), decimalComma->isChecked()};
+}
+
+void CReadPages::FillTable() {
+  if (!table_ || !readAs) return;
+  const bool table = ReadsTable();
+  delimiter->setEnabled(table);
+  decimalComma->setEnabled(table);
+  // The table: rows come from the line store (or the table's first rows),
+  // columns from the widest row.
+  LineAnalysis analysis;
+  if (table) {
+    const CsvDialect dialect = ChosenDialect();
+    const std::size_t most = source_.mode == ImportMode::File ? kFirstLookLines : SIZE_MAX;
+    CsvPreview preview = PreviewCsv(source_.raw, dialect, most);
+    analysis = AnalyseCsvRows(preview.rows, dialect.decimalComma);
+    table_->Model().SetDataColumns(analysis.columns);
+    table_->Model().SetRows(std::move(preview.rows));
+  } else {
+    analysis = AnalyseLines(source_.lines);
+    table_->Model().SetDataColumns(analysis.columns);
+    table_->Model().SetRows(SplitLines(source_.lines));
+  }
+  for (QSpinBox* spin : {xColumn, yColumn, zColumn}) spin->setRange(1, analysis.columns);
+  xColumn->setValue(1);
+  yColumn->setValue(2);
+  zColumn->setValue(std::min(3, analysis.columns));
+  firstLine->setRange(0, std::max(table_->Model().rowCount(), static_cast<int>(source_.lines.size())));
+  firstLine->setValue(analysis.firstDataLine);
+  MarkColumns();
+}
+
 void CReadPages::MarkColumns() {
   if (!table_ || !xColumn || !yColumn || !zColumn) return;
   table_->Model().SetHeaderIcons({{0, HeaderLetterIcon("#", Qt::darkGray)},
@@ -277,6 +352,7 @@ void CReadPages::initializePage(int id) {
   auto* page = static_cast<ReadPage*>(this->page(id));
   if (id == 1) {
     wasRead->setText(tr("Was read %1 points").arg(collected_.size()));
+    ShowReport();
     page->SetComplete(!collected_.empty());
     if (collected_.empty()) Warn(this, kMsgNoDataRead);
   } else if (id == 2) {
@@ -297,8 +373,26 @@ bool CReadPages::validateCurrentPage() {
 
 bool CReadPages::CollectPoints() {
   const ColumnChoice choice{firstLine->value(), xColumn->value(), yColumn->value(), zColumn->value()};
+  report_ = {};
   if (source_.mode == ImportMode::Function) {
     collected_ = source_.functionPoints;
+    report_.read = report_.kept = static_cast<long long>(collected_.size());
+  } else if (ReadsTable()) {
+    const CsvDialect dialect = ChosenDialect();
+    if (table_->Model().ReadOnly()) {
+      // Every row of the file, however many.
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+      std::string error;
+      const std::string whole = source_.rawComplete ? source_.raw : ReadWholeFile(source_.path, error);
+      collected_ = error.empty() ? CollectCsvPoints(whole, dialect, choice, &report_) : std::vector<DotValue>{};
+      QApplication::restoreOverrideCursor();
+      if (!error.empty()) {
+        QMessageBox::critical(this, QString::fromStdString(source_.path), QString::fromStdString(error));
+        return false;
+      }
+    } else {
+      collected_ = CollectCsvPointsFromRows(table_->Model().Rows(), dialect.decimalComma, choice, &report_);
+    }
   } else if (table_->Model().ReadOnly()) {
     if (source_.mode == ImportMode::File && !source_.wholeFileRead) {
       // Every line of the file, however many, with progress on long files;
@@ -309,7 +403,7 @@ bool CReadPages::CollectPoints() {
       progress.setMinimumDuration(300);
       std::string error;
       std::vector<DotValue> points = CollectPointsFromFile(
-          source_.path, choice, error, nullptr, [&](long long read, long long estimated) {
+          source_.path, choice, error, &report_, [&](long long read, long long estimated) {
             progress.setMaximum(
                 static_cast<int>(std::min<long long>(std::max(estimated, read), 2000000000)));
             progress.setValue(static_cast<int>(std::min<long long>(read, 2000000000)));
@@ -318,14 +412,16 @@ bool CReadPages::CollectPoints() {
       if (!error.empty())
         QMessageBox::critical(this, QString::fromStdString(source_.path),
                               QString::fromStdString(error));
-      if (!error.empty() || progress.wasCanceled())
+      if (!error.empty() || progress.wasCanceled()) {
+        report_ = {};
         return false;  // stay on the page, nothing dropped
+      }
       collected_ = std::move(points);
     } else {
-      collected_ = tracemont::CollectPoints(source_.lines, choice);
+      collected_ = tracemont::CollectPoints(source_.lines, choice, &report_);
     }
   } else {
-    collected_ = CollectPointsFromRows(table_->Model().Rows(), choice);
+    collected_ = CollectPointsFromRows(table_->Model().Rows(), choice, &report_);
   }
   if (const auto r = RangeOf(collected_)) {
     range[0]->setText(G(r->xMin));
@@ -334,6 +430,17 @@ bool CReadPages::CollectPoints() {
     range[3]->setText(G(r->yMax));
   }
   return true;
+}
+
+void CReadPages::ShowReport() {
+  report->setText(QString::fromStdString(DescribeReport(report_)));
+  QStringList lines;
+  for (const SkippedRow& row : report_.examples)
+    lines << QString::fromStdString(DescribeSkipped(row, report_.rows));
+  if (report_.Skipped() > static_cast<long long>(report_.examples.size()))
+    lines << tr("... and %1 more").arg(report_.Skipped() - static_cast<long long>(report_.examples.size()));
+  skippedRows->setPlainText(lines.join('\n'));
+  skippedRows->setVisible(!lines.isEmpty());
 }
 
 void CReadPages::FilterPoints() {

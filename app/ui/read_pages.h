@@ -13,8 +13,10 @@
 #include "acquire/points_import.h"
 #include "base/dot_value.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPlainTextEdit;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
@@ -36,6 +38,13 @@ struct ReadSource {
   long long linesShown = 0;        // estimated or counted lines
   bool wholeFileRead = true;       // File: every line is in `lines`
   std::vector<DotValue> functionPoints;  // Function: the curve's points
+  // File and Clipboard may be read as a delimited table (CSV files are by
+  // default): the text as it came (a file's first bytes), whether that is
+  // all of it, and the detected delimiter and decimal mark.
+  bool csv = false;
+  std::string raw;
+  bool rawComplete = true;
+  CsvDialect dialect;
 };
 
 // The drawing defaults the wizard starts from (the view's current ones).
@@ -85,6 +94,14 @@ class CReadPages : public QWizard {
   QLineEdit* aspect = nullptr;
   QLabel* wasRead = nullptr;
   QLabel* keptCount = nullptr;
+  // How the source is split (File and Clipboard): text rules or a table.
+  QComboBox* readAs = nullptr;
+  QComboBox* delimiter = nullptr;
+  QCheckBox* decimalComma = nullptr;
+  // Step 2: what was read, kept and skipped, and the skipped rows.
+  QLabel* report = nullptr;
+  QPlainTextEdit* skippedRows = nullptr;
+  const ImportReport& Report() const { return report_; }
 
   bool validateCurrentPage() override;
   void initializePage(int id) override;
@@ -94,7 +111,13 @@ class CReadPages : public QWizard {
   QWizardPage* MakeScalePage();
   QWizardPage* MakeLinePage();
   void MarkColumns();
+  // Splits the source as chosen (text or table) into the table's rows and
+  // finds the columns and the first data line again.
+  void FillTable();
+  bool ReadsTable() const;
+  CsvDialect ChosenDialect() const;
   bool CollectPoints();
+  void ShowReport();
   void FilterPoints();
   bool Finish();
 
@@ -104,6 +127,7 @@ class CReadPages : public QWizard {
   CTableList* table_ = nullptr;
   std::vector<DotValue> collected_;
   std::vector<DotValue> kept_;
+  ImportReport report_;
   ImportOutcome outcome_;
 };
 

@@ -3,7 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/ui/points_editor.h"
@@ -192,6 +196,43 @@ class PointsIoTest : public QObject {
     QCOMPARE(series->Values().size(), std::size_t(2));
     QCOMPARE(series->Values()[1].x, 0.0);
     QCOMPARE(series->Values()[1].y, 80.0);
+  }
+
+  void wizardReadsACsvFileAsATableAndSaysWhatItSkipped() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // A header, a quoted note holding the delimiter, an empty field, NA.
+    file.write("t;v;note\r\n0;1,5;\"a; b\"\r\n1;;c\r\n2;NA;\r\n3;4,25;\r\n");
+    file.close();
+    std::string error;
+    auto source = FileSource(path.toStdString(), error);
+    QVERIFY(source);
+    CMainDoc doc;
+    CReadPages wizard(doc, std::move(*source), {cmd::kRedPoints, 0, 10});
+    wizard.show();
+    QCOMPARE(wizard.readAs->currentIndex(), 1);  // a CSV file is a table
+    QCOMPARE(wizard.delimiter->currentData().toInt(), int(';'));
+    QVERIFY(wizard.decimalComma->isChecked());
+    QCOMPARE(wizard.firstLine->value(), 2);
+    QCOMPARE(wizard.Table().Model().RowFields(1)[2], std::string("a; b"));
+    Next(wizard);
+    QCOMPARE(wizard.currentId(), 1);
+    QCOMPARE(wizard.Collected().size(), std::size_t(2));
+    QCOMPARE(wizard.Collected()[1].y, 4.25);
+    QCOMPARE(wizard.report->text(),
+             QString("5 rows read, 2 kept, 3 skipped (1 header row, 2 with a missing value)"));
+    QVERIFY(wizard.skippedRows->toPlainText().contains("row 3 (line 3): missing value in column 2"));
+    if (const QString grab = qEnvironmentVariable("TM_GRAB_DIR"); !grab.isEmpty())
+      wizard.grab().save(QDir(grab).filePath("import_report.png"));
+
+    // The same file by the text rules: semicolons split, the quote is text.
+    wizard.back();
+    wizard.readAs->setCurrentIndex(0);
+    QVERIFY(!wizard.delimiter->isEnabled());
+    Next(wizard);
+    QVERIFY(wizard.report->text().startsWith("5 lines read"));
   }
 
   void textDialogPreviewsAtMost500PointsAndWritesAll() {
