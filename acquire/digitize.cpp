@@ -280,7 +280,7 @@ CPlotDot* DigitizeFromPicture(CMainDoc& doc, const PixelBuffer& layer, const Pag
 CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, const CurveChoice& choice,
                              int screenDpiX, int screenDpiY, const DigitizeStyle& style,
                              const DigitLimits& limits) {
-  if (grab.IsEmpty() || !choice.picked) return nullptr;
+  if (grab.IsEmpty()) return nullptr;
   std::vector<std::vector<DotValue>> curves;
   for (const auto& points : TraceCurves(grab, {0, 0, grab.width, grab.height}, style.colourCommand, choice,
                                         StepToCells(limits.step, screenDpiX, screenDpiY), false)) {

@@ -158,10 +158,10 @@ CPlotDot* DigitizeFromPicture(CMainDoc& doc, const PixelBuffer& layer, const Pag
                               const DigitizeStyle& style, const DigitLimits& limits,
                               const std::string& title, const CurveChoice& choice = {});
 
-// Traces a grabbed screen rectangle (every pixel, white too) for the picked
-// colour as `choice` says and adds the series "Screen" (one per curve)
-// mapped by the limits' screen rectangle. `screenDpi` sizes the cells. Null
-// when nothing was found or nothing is picked.
+// Traces a grabbed screen rectangle (every pixel, white too) as `choice`
+// says (the picked colour, or the drawing colour's class) and adds the
+// series "Screen" (one per curve) mapped by the limits' screen rectangle.
+// `screenDpi` sizes the cells. Null when nothing was found.
 CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, const CurveChoice& choice,
                              int screenDpiX, int screenDpiY, const DigitizeStyle& style,
                              const DigitLimits& limits);

@@ -10,7 +10,9 @@
 #include <QRegion>
 #include <QScreen>
 
+#include "acquire/curve_colour.h"
 #include "platform/picture_loader.h"
+#include "platform/magnifier.h"
 
 namespace tracemont {
 namespace {
@@ -49,20 +51,37 @@ BorderWindow::BorderWindow(QWidget* parent)
   pickedLabel_->setObjectName("PickedColour");
   pickButton_ = new QPushButton(tr("Pick"), this);
   pickButton_->setToolTip(tr("Click a pixel of the curve inside the frame to pick its colour"));
+  excludeButton_ = new QPushButton(tr("Exclude"), this);
+  excludeButton_->setObjectName("Exclude");
+  excludeButton_->setToolTip(tr("Click a colour inside the frame (a grid) to leave it out; "
+                                "a right click on the button forgets them"));
+  excludeButton_->setContextMenuPolicy(Qt::CustomContextMenu);
+  excludedLabel_ = new QLabel(this);
+  excludedLabel_->setObjectName("ExcludedColours");
   digitizeButton_ = new QPushButton(tr("Digitize"), this);
   digitizeButton_->setObjectName("Digitize");
   strip->addWidget(colourLabel_);
   strip->addWidget(pickedLabel_);
   strip->addStretch();
   strip->addWidget(pickButton_);
+  strip->addWidget(excludedLabel_);
+  strip->addWidget(excludeButton_);
   strip->addWidget(digitizeButton_);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The frame may be narrower than the strip's controls (they are cut then):
+  // it frames the graph, whatever its size.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   auto* column = new QWidget(this);
   column->setLayout(strip);
   column->setFixedHeight(kStrip);
   layout->addWidget(column, 0, Qt::AlignTop);
   connect(pickButton_, &QPushButton::clicked, this, [this] { picking_ ? StopPicking() : StartPicking(); });
+  connect(excludeButton_, &QPushButton::clicked, this, [this] { picking_ ? StopPicking() : StartPicking(true); });
+  connect(excludeButton_, &QPushButton::customContextMenuRequested, this, [this] {
+    excluded_.clear();
+    ShowColours();
+  });
   connect(digitizeButton_, &QPushButton::clicked, this, [this] {
     if (onDigitize_) onDigitize_();
   });
@@ -102,15 +121,21 @@ void BorderWindow::ShowColours() {
     pickedLabel_->setText(tr("no colour picked"));
   }
   if (picked_) pickedLabel_->setText(QStringLiteral("    "));
+  QString left;
+  for (const Colour c : excluded_)
+    left += QStringLiteral("<span style='background:%1'>&nbsp;&nbsp;&nbsp;</span> ").arg(ToQColor(c).name());
+  excludedLabel_->setText(left);
+  excludedLabel_->setToolTip(excluded_.empty() ? QString() : tr("Colours left out"));
 }
 
-void BorderWindow::StartPicking() {
+void BorderWindow::StartPicking(bool exclude) {
+  excluding_ = exclude;
   // Freeze what the frame shows, then fill the frame with it so that clicks
   // land on this window instead of the graph below.
   const PixelBuffer pixels = GrabScreen(FramedRect());
   frozen_ = ToImage(pixels);
   picking_ = !frozen_.isNull();
-  pickButton_->setDown(picking_);
+  (exclude ? excludeButton_ : pickButton_)->setDown(picking_);
   UpdateMask();
   update();
 }
@@ -120,6 +145,7 @@ void BorderWindow::StopPicking() {
   frozen_ = QImage();
   hover_ = {-1, -1};
   if (pickButton_) pickButton_->setDown(false);
+  if (excludeButton_) excludeButton_->setDown(false);
   UpdateMask();
   update();
 }
@@ -127,7 +153,17 @@ void BorderWindow::StopPicking() {
 void BorderWindow::PickAt(QPoint framePoint) {
   if (frozen_.isNull() || !frozen_.rect().contains(framePoint)) return;
   const QRgb c = frozen_.pixel(framePoint);
-  picked_ = Rgb(qRed(c), qGreen(c), qBlue(c));
+  const Colour colour = Rgb(qRed(c), qGreen(c), qBlue(c));
+  if (!excluding_) {
+    // The curve's full colour: the strongest pixel beside the click, so that
+    // a click on a thin antialiased line does not take its pale edge.
+    const PixelBuffer pixels = ToPixelBuffer(frozen_);
+    const PixelRect all{0, 0, pixels.width, pixels.height};
+    picked_ = PickCurveColour(pixels, {framePoint.x(), framePoint.y()}, 2, DominantColour(pixels, all))
+                  .value_or(colour);
+  }
+  else if (std::find(excluded_.begin(), excluded_.end(), colour) == excluded_.end())
+    excluded_.push_back(colour);
   ShowColours();
   StopPicking();
 }
@@ -152,21 +188,7 @@ void BorderWindow::paintEvent(QPaintEvent*) {
   if (!picking_) return;
   const QRect inner = InteriorRect();
   painter.drawImage(inner.topLeft(), frozen_);
-  const QPoint at = hover_ - inner.topLeft();
-  if (!frozen_.rect().contains(at)) return;
-  // A magnified view of the pixels round the pointer, placed away from it.
-  constexpr int kHalf = 7, kZoom = 8;
-  const QRect source(at.x() - kHalf, at.y() - kHalf, 2 * kHalf + 1, 2 * kHalf + 1);
-  const int side = source.width() * kZoom;
-  QPoint where = hover_ + QPoint(16, 16);
-  if (where.x() + side > width()) where.setX(hover_.x() - 16 - side);
-  if (where.y() + side > height()) where.setY(hover_.y() - 16 - side);
-  const QRect target(where, QSize(side, side));
-  painter.fillRect(target, Qt::white);
-  painter.drawImage(target, frozen_.copy(source));
-  painter.setPen(Qt::black);
-  painter.drawRect(target.adjusted(0, 0, -1, -1));
-  painter.drawRect(QRect(where + QPoint(kHalf * kZoom, kHalf * kZoom), QSize(kZoom, kZoom)));
+  DrawMagnifier(painter, frozen_, hover_ - inner.topLeft(), hover_, size());
 }
 
 void BorderWindow::mousePressEvent(QMouseEvent* event) {

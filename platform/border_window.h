@@ -3,7 +3,8 @@
 // strip above the frame shows the current drawing colour and its name, the
 // colour picked for the curve, a "Pick" button that freezes the framed
 // picture so that a click on a pixel picks its colour (with a magnified
-// preview round the pointer), and a "Digitize" button.
+// preview round the pointer), an "Exclude" button that picks a colour to
+// leave out (a grid) the same way, and a "Digitize" button.
 #pragma once
 
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "acquire/digit_tracer.h"
 
@@ -38,6 +40,8 @@ class BorderWindow : public QWidget {
   QRect FramedRect() const;
   // The colour picked in the frame (0x00BBGGRR), none until a pick.
   std::optional<Colour> PickedColour() const { return picked_; }
+  // The colours picked to be left out.
+  const std::vector<Colour>& Excluded() const { return excluded_; }
   // Shows the current drawing colour and its name.
   void SetColour(Colour colour, const QString& name);
   // Called when the user asks to digitize.
@@ -47,7 +51,9 @@ class BorderWindow : public QWidget {
   // coordinates); used by clicks while picking.
   void PickAt(QPoint framePoint);
   bool IsPicking() const { return picking_; }
-  void StartPicking();
+  // Freezes the frame for a click: picking the curve's colour, or one to
+  // leave out.
+  void StartPicking(bool exclude = false);
 
   static constexpr int kBorder = 6;
   static constexpr int kStrip = 30;
@@ -68,6 +74,10 @@ class BorderWindow : public QWidget {
   QLabel* colourLabel_ = nullptr;
   QLabel* pickedLabel_ = nullptr;
   QPushButton* pickButton_ = nullptr;
+  QPushButton* excludeButton_ = nullptr;
+  QLabel* excludedLabel_ = nullptr;
+  std::vector<Colour> excluded_;
+  bool excluding_ = false;  // the click being waited for leaves a colour out
   QPushButton* digitizeButton_ = nullptr;
   Colour colour_ = 0;
   QString colourName_;

@@ -44,14 +44,10 @@ bool CanDigitizePicture(const CMainDoc& doc) {
 }
 
 CPlotDot* DigitizePicture(CMainDoc& doc, const DigitizeStyle& style, int dpiX, int dpiY,
-                          QWidget* dialogParent) {
-  if (SelectedRegion(doc).IsEmpty()) return nullptr;
+                          QWidget* dialogParent, CurveChoice* choice) {
+  const SelectedRegion region(doc);
+  if (region.IsEmpty()) return nullptr;
   DigitLimits limits = PictureLimits(doc, style.size);
-  if (dialogParent != nullptr) {
-    CDlgDigit dialog(limits, dialogParent);
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
-    limits = dialog.Limits();
-  }
   // The off-screen page: white with only the picture, placed as painted.
   const QtPicture* picture =
       BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder);
@@ -66,26 +62,46 @@ CPlotDot* DigitizePicture(CMainDoc& doc, const DigitizeStyle& style, int dpiX, i
   }
   const PageRaster raster{dpiX, dpiY};
   const PixelBuffer layer = RenderPictureLayer(pixels, placement, page, raster);
-  return DigitizeFromPicture(doc, layer, raster, style, limits,
-                             FileNameOf(doc.Data().editor.pictureFile));
+  CurveChoice chosen = choice ? *choice : CurveChoice{};
+  if (dialogParent != nullptr) {
+    CDlgDigit dialog(limits, dialogParent);
+    DigitPicture shown{layer, SearchRectOf(region, raster), style.colourCommand, dpiX, dpiY, true,
+                       [&region, raster](Point p) { return region.Contains(raster.ToPlot(p)); }};
+    dialog.SetPicture(std::move(shown), chosen);
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    limits = dialog.Limits();
+    chosen = dialog.Choice();
+    if (choice) *choice = chosen;
+  }
+  return DigitizeFromPicture(doc, layer, raster, style, limits, FileNameOf(doc.Data().editor.pictureFile),
+                             chosen);
 }
 
 CPlotDot* DigitizeScreen(CMainDoc& doc, const DigitizeStyle& style, const QRect& screen,
-                         Colour picked, QWidget* dialogParent) {
+                         Colour picked, QWidget* dialogParent, CurveChoice* choice) {
   DigitLimits limits = ScreenLimits(
       doc, {screen.left(), screen.top(), screen.left() + screen.width(), screen.top() + screen.height()},
       style.size);
   const PixelBuffer grab = GrabScreen(screen);
-  if (dialogParent != nullptr) {
-    CDlgDigit dialog(limits, dialogParent);
-    if (dialog.exec() != QDialog::Accepted) return nullptr;
-    limits = dialog.Limits();
-  }
   QScreen* where = QGuiApplication::screenAt(screen.center());
   if (where == nullptr) where = QGuiApplication::primaryScreen();
   const int dpiX = where ? static_cast<int>(where->logicalDotsPerInchX()) : 96;
   const int dpiY = where ? static_cast<int>(where->logicalDotsPerInchY()) : 96;
-  return DigitizeFromScreen(doc, grab, picked, dpiX, dpiY, style, limits);
+  // The colour picked in the border window, traced as a picked colour with
+  // what the last run chose besides.
+  CurveChoice chosen = choice ? *choice : CurveChoice::Picked(picked);
+  if (!chosen.picked) chosen.follow = true;
+  chosen.picked = picked & 0xFFFFFFu;
+  if (dialogParent != nullptr) {
+    CDlgDigit dialog(limits, dialogParent);
+    dialog.SetPicture({grab, {0, 0, grab.width, grab.height}, style.colourCommand, dpiX, dpiY, false, {}},
+                      chosen);
+    if (dialog.exec() != QDialog::Accepted) return nullptr;
+    limits = dialog.Limits();
+    chosen = dialog.Choice();
+    if (choice) *choice = chosen;
+  }
+  return DigitizeFromScreen(doc, grab, chosen, dpiX, dpiY, style, limits);
 }
 
 }  // namespace tracemont

@@ -31,16 +31,21 @@ void ShowBorderColour(BorderWindow& window, int colourCommand);
 bool CanDigitizePicture(const CMainDoc& doc);
 
 // Digitizes the background picture inside the selected areas at the view's
-// resolution. With a dialog parent the limits dialog is shown first and
-// Cancel ends the run; without one the limits stay as prepared. Returns the
-// new series, or null when nothing was made.
+// resolution. With a dialog parent the limits dialog is shown first, with
+// the picture to pick the curve's colour from, and Cancel ends the run;
+// without one the limits stay as prepared. `choice` (when given) is how the
+// curve is told apart, and receives what the dialog chose; without it the
+// drawing colour's class is traced. Returns the first new series, or null
+// when nothing was made.
 CPlotDot* DigitizePicture(CMainDoc& doc, const DigitizeStyle& style, int dpiX, int dpiY,
-                          QWidget* dialogParent);
+                          QWidget* dialogParent, CurveChoice* choice = nullptr);
 
-// Digitizes the screen rectangle `screen` for exactly the colour `picked`
-// after the limits dialog (the axes' ranges offered). Null when cancelled
-// or nothing was found.
+// Digitizes the screen rectangle `screen` for the colour `picked` (and its
+// antialiased blends, following the curve; `choice` gives the tolerance,
+// the following and colours left out, and receives the dialog's) after the
+// limits dialog (the axes' ranges offered). Null when cancelled or nothing
+// was found.
 CPlotDot* DigitizeScreen(CMainDoc& doc, const DigitizeStyle& style, const QRect& screen,
-                         Colour picked, QWidget* dialogParent);
+                         Colour picked, QWidget* dialogParent, CurveChoice* choice = nullptr);
 
 }  // namespace tracemont

@@ -2,17 +2,22 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
+#include "acquire/ui/curve_preview.h"
+#include "base/colours.h"
 #include "base/text.h"
 #include "widgets/help_system.h"
 
@@ -75,11 +80,169 @@ CDlgDigit::CDlgDigit(const DigitLimits& limits, QWidget* parent) : QDialog(paren
   stepRow->addStretch();
   layout->addLayout(stepRow);
 
+  curveBox_ = MakeCurveSection();
+  curveBox_->hide();
+  layout->addWidget(curveBox_, 1);
+  connect(step_, &QSpinBox::valueChanged, this, &CDlgDigit::Retrace);
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   AddDialogHelp(*buttons, 192);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+}
+
+namespace {
+
+QString SwatchHtml(Colour c) {
+  return QStringLiteral("<span style='background:%1'>&nbsp;&nbsp;&nbsp;&nbsp;</span>")
+      .arg(QString::fromStdString(HexColour(c)));
+}
+
+}  // namespace
+
+QGroupBox* CDlgDigit::MakeCurveSection() {
+  auto* box = new QGroupBox(tr("Curve"), this);
+  box->setObjectName("CurveSection");
+  auto* column = new QVBoxLayout(box);
+  auto* kind = new QHBoxLayout;
+  byClass_ = new QRadioButton(box);
+  byClass_->setObjectName("ByClass");
+  byPicked_ = new QRadioButton(tr("Picked colour"), box);
+  byPicked_->setObjectName("ByPicked");
+  pickedSwatch_ = new QLabel(box);
+  tolerance_ = new QDoubleSpinBox(box);
+  tolerance_->setObjectName("Tolerance");
+  tolerance_->setRange(1.0, PickedColour::kMaxTolerance);
+  tolerance_->setDecimals(1);
+  tolerance_->setToolTip(tr("How far (CIELAB delta E) a pixel may lie from the picked colour and its "
+                            "antialiased blends with the background"));
+  kind->addWidget(byClass_);
+  kind->addWidget(byPicked_);
+  kind->addWidget(pickedSwatch_);
+  kind->addWidget(new QLabel(tr("Tolerance, ΔE"), box));
+  kind->addWidget(tolerance_);
+  kind->addStretch();
+  column->addLayout(kind);
+  auto* left = new QHBoxLayout;
+  left->addWidget(new QLabel(tr("Left out:"), box));
+  excludedSwatches_ = new QLabel(box);
+  excludedSwatches_->setObjectName("Excluded");
+  left->addWidget(excludedSwatches_);
+  auto* clear = new QPushButton(tr("Clear"), box);
+  clear->setObjectName("ClearExcluded");
+  left->addWidget(clear);
+  left->addStretch();
+  follow_ = new QCheckBox(tr("Follow the curve (leave out legends, text and error bars)"), box);
+  follow_->setObjectName("Follow");
+  left->addWidget(follow_);
+  column->addLayout(left);
+  previewView_ = new CurvePreview(box);
+  column->addWidget(previewView_, 1);
+  status_ = new QLabel(box);
+  status_->setObjectName("TraceStatus");
+  column->addWidget(status_);
+
+  connect(byClass_, &QRadioButton::toggled, this, &CDlgDigit::ChoiceChanged);
+  connect(tolerance_, &QDoubleSpinBox::valueChanged, this, &CDlgDigit::ChoiceChanged);
+  connect(follow_, &QCheckBox::toggled, this, &CDlgDigit::ChoiceChanged);
+  connect(clear, &QPushButton::clicked, this, [this] {
+    choice_.excluded.clear();
+    ShowChoice();
+    Retrace();
+  });
+  previewView_->onPick = [this](Colour c) { PickColour(c); };
+  previewView_->onExclude = [this](Colour c) { ExcludeColour(c); };
+  return box;
+}
+
+void CDlgDigit::SetPicture(DigitPicture picture, const CurveChoice& choice) {
+  picture_ = std::move(picture);
+  choice_ = choice;
+  // The searched part as the preview shows it.
+  const PixelRect& s = picture_.search;
+  const int x0 = std::clamp(std::min(s.left, s.right), 0, picture_.pixels.width);
+  const int x1 = std::clamp(std::max(s.left, s.right), 0, picture_.pixels.width);
+  const int y0 = std::clamp(std::min(s.top, s.bottom), 0, picture_.pixels.height);
+  const int y1 = std::clamp(std::max(s.top, s.bottom), 0, picture_.pixels.height);
+  PixelBuffer part = PixelBuffer::Filled(x1 - x0, y1 - y0);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) part.Set(x - x0, y - y0, picture_.pixels.At(x, y));
+  picture_.search = {x0, y0, x1, y1};
+  previewView_->SetPicture(part, DominantColour(picture_.pixels, picture_.search));
+  QString name = QString::fromStdString(ColourNameOfCommand(picture_.colourCommand));
+  byClass_->setText(tr("Drawing colour (%1)").arg(name.isEmpty() ? tr("Black") : name));
+  curveBox_->show();
+  ShowChoice();
+  Retrace();
+  adjustSize();
+}
+
+void CDlgDigit::ShowChoice() {
+  showing_ = true;
+  byPicked_->setEnabled(choice_.picked.has_value());
+  (choice_.picked ? byPicked_ : byClass_)->setChecked(true);
+  tolerance_->setEnabled(choice_.picked.has_value());
+  tolerance_->setValue(choice_.tolerance);
+  pickedSwatch_->setText(choice_.picked ? SwatchHtml(*choice_.picked) + " " +
+                                              QString::fromStdString(HexColour(*choice_.picked))
+                                        : tr("click the curve below"));
+  QString left;
+  for (const Colour c : choice_.excluded) left += SwatchHtml(c) + " ";
+  excludedSwatches_->setText(left.isEmpty() ? tr("none (right click a colour)") : left);
+  follow_->setChecked(choice_.follow);
+  showing_ = false;
+}
+
+void CDlgDigit::ChoiceChanged() {
+  if (showing_) return;
+  if (!byPicked_->isChecked()) choice_.picked.reset();
+  choice_.tolerance = tolerance_->value();
+  choice_.follow = follow_->isChecked();
+  ShowChoice();
+  Retrace();
+}
+
+void CDlgDigit::PickColour(Colour colour) {
+  // A first pick turns following on: what a user picking a colour wants.
+  if (!choice_.picked) choice_.follow = true;
+  choice_.picked = colour & 0xFFFFFFu;
+  std::erase(choice_.excluded, *choice_.picked);
+  ShowChoice();
+  Retrace();
+}
+
+void CDlgDigit::ExcludeColour(Colour colour) {
+  colour &= 0xFFFFFFu;
+  if (choice_.picked == colour) return;
+  if (std::find(choice_.excluded.begin(), choice_.excluded.end(), colour) == choice_.excluded.end())
+    choice_.excluded.push_back(colour);
+  ShowChoice();
+  Retrace();
+}
+
+std::size_t CDlgDigit::PreviewPoints() const {
+  std::size_t n = 0;
+  for (const auto& c : preview_) n += c.size();
+  return n;
+}
+
+void CDlgDigit::Retrace() {
+  if (!curveBox_ || !curveBox_->isVisibleTo(this) || picture_.pixels.IsEmpty()) return;
+  const CellSize cells = StepToCells(step_->value(), picture_.dpiX, picture_.dpiY);
+  preview_ = TraceCurves(picture_.pixels, picture_.search, picture_.colourCommand, choice_, cells,
+                         picture_.skipWhite);
+  // In the preview's pixels, only what the run keeps.
+  for (auto& curve : preview_) {
+    std::erase_if(curve, [this](Point p) { return picture_.inside && !picture_.inside(p); });
+    for (Point& p : curve) p = {p.x - picture_.search.left, p.y - picture_.search.top};
+  }
+  std::erase_if(preview_, [](const auto& c) { return c.empty(); });
+  const std::size_t points = PreviewPoints();
+  status_->setText(points == 0 ? tr("No point of this colour in the selected area")
+                   : preview_.size() > 1 ? tr("%1 points in %2 curves").arg(points).arg(preview_.size())
+                                         : tr("%1 points").arg(points));
+  previewView_->SetCurves(preview_);
 }
 
 QLineEdit* CDlgDigit::LimitBox(int which) {

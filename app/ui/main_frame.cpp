@@ -947,7 +947,8 @@ void CMainFrame::Digitize(int id) {
   CPlotDot* series = nullptr;
   if (id == cmd::kAddFromPicture) {
     if (!CanDigitizePicture(document_)) return;
-    series = DigitizePicture(document_, style, view_->PixelsPerInchX(), view_->PixelsPerInchY(), this);
+    series = DigitizePicture(document_, style, view_->PixelsPerInchX(), view_->PixelsPerInchY(), this,
+                             &digitChoice_);
   } else if (id == cmd::kAddFromScreen) {
     // The border window reports back through the event loop, after its
     // button has finished handling the click.
@@ -958,7 +959,11 @@ void CMainFrame::Digitize(int id) {
   } else {
     BorderWindow* border = FindBorderWindow(*view_);
     if (border == nullptr || !border->PickedColour()) return;
-    series = DigitizeScreen(document_, style, border->FramedRect(), *border->PickedColour(), this);
+    // The colours left out in the border window, with the tolerance and
+    // following of the last run.
+    digitChoice_.excluded = border->Excluded();
+    series = DigitizeScreen(document_, style, border->FramedRect(), *border->PickedColour(), this,
+                            &digitChoice_);
   }
   if (series == nullptr) return;
   const Rect box = series->Bounds();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "acquire/digitize.h"
 #include "model/doc_observer.h"
 #include "platform/keyboard_locks.h"
 
@@ -92,6 +93,10 @@ class CMainFrame : public QMainWindow, public DocObserver {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // How the last digitizing run told the curve apart (its picked colour,
+  // tolerance, colours left out, following), offered by the next one.
+  CurveChoice digitChoice_;
+
   void CreateActions();
   void CreateMenus();
   // The file menu of an opened embedded plot.
