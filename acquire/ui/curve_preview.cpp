@@ -82,8 +82,8 @@ void CurvePreview::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(kMarks[c % std::size(kMarks)], 1.5));
     for (const Point p : curves_[c]) {
       const QPointF at(r.left() + (p.x + 0.5) * sx, r.top() + (p.y + 0.5) * sy);
-      painter.drawLine(at + QPointF(-3, -3), at + QPointF(3, 3));
-      painter.drawLine(at + QPointF(-3, 3), at + QPointF(3, -3));
+      painter.drawLine(at + QPointF(-2, -2), at + QPointF(2, 2));
+      painter.drawLine(at + QPointF(-2, 2), at + QPointF(2, -2));
     }
   }
   if (r.contains(hover_)) {

@@ -1,6 +1,8 @@
 #include "acquire/ui/digitizing.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../core/acquire/plot_painter.h"
+#include "acquire/ui/curve_preview.h"
 #include "acquire/ui/dlg_digit.h"
 #include "app/ui/main_frame.h"
 #include "app/ui/plot_bar.h"
@@ -91,6 +95,50 @@ class DigitizingTest : public QObject {
       step->stepBy(5);
       QCOMPARE(step->value(), 50);  // the arrows stop at 50
     }
+  }
+
+  void limitsDialogPicksTheCurveColourAndPreviewsWhatIsTraced() {
+    // A plot with a grey grid, black text and a blue curve with a legend sample.
+    testing::PlotPainter painter(400, 300);
+    painter.Grid(40, Rgb(176, 176, 176));
+    const auto curve = painter.Curve([](double x) { return 150 - 90 * std::sin(x / 60); }, 20, 380, 1.5,
+                                     Rgb(31, 119, 180));
+    painter.Fill(280, 20, 390, 60, Rgb(255, 255, 255));
+    painter.Segment(290, 40, 315, 40, 1.5, Rgb(31, 119, 180));
+    painter.Text(322, 45, "data", 10, 0);
+    DigitLimits limits;
+    CDlgDigit dialog(limits);
+    QVERIFY(!dialog.findChild<QWidget*>("CurveSection")->isVisibleTo(&dialog));  // no picture: no section
+    dialog.SetPicture({painter.Picture(), {0, 0, 400, 300}, cmd::kBluePoints, 96, 96, true, {}}, {});
+    QVERIFY(dialog.findChild<QWidget*>("CurveSection")->isVisibleTo(&dialog));
+    // The blue class takes the grid as well: far more points than the curve.
+    QVERIFY(dialog.Choice().IsClassic());
+    const std::size_t classic = dialog.PreviewPoints();
+
+    // A click beside the curve picks its colour; following comes on.
+    auto* preview = dialog.findChild<CurvePreview*>();
+    QVERIFY(preview);
+    const Point beside{200, static_cast<int>(150 - 90 * std::sin(200.0 / 60)) + 2};
+    dialog.PickColour(preview->ColourAt(beside));
+    QVERIFY(dialog.Choice().picked);
+    QVERIFY(dialog.Choice().follow);
+    QCOMPARE(dialog.PreviewCurves(), std::size_t(1));
+    QVERIFY(dialog.PreviewPoints() > 60 && dialog.PreviewPoints() * 4 < classic);
+    if (const QString grab = qEnvironmentVariable("TM_GRAB_DIR"); !grab.isEmpty()) {
+      dialog.resize(dialog.sizeHint());
+      dialog.grab().save(QDir(grab).filePath("limits_dialog_picked.png"));
+    }
+    // Leaving the grid out and following off: the legend's sample comes back.
+    dialog.ExcludeColour(Rgb(176, 176, 176));
+    QCOMPARE(dialog.Choice().excluded, std::vector<Colour>{Rgb(176, 176, 176)});
+    dialog.findChild<QCheckBox*>("Follow")->setChecked(false);
+    QVERIFY(!dialog.Choice().follow);
+    QCOMPARE(dialog.PreviewCurves(), std::size_t(1));
+    dialog.findChild<QDoubleSpinBox*>("Tolerance")->setValue(30);
+    QCOMPARE(dialog.Choice().tolerance, 30.0);
+    dialog.accept();
+    QCOMPARE(dialog.Choice().tolerance, 30.0);
+    (void)curve;
   }
 
   void pictureDigitizingTracesTheShownPictureInsideTheSelectedArea() {
