@@ -103,6 +103,13 @@ class DigitizingTest : public QObject {
     painter.Grid(40, Rgb(176, 176, 176));
     const auto curve = painter.Curve([](double x) { return 150 - 90 * std::sin(x / 60); }, 20, 380, 1.5,
                                      Rgb(31, 119, 180));
+    // Error bars of the curve's colour.
+    for (double x = 50; x < 380; x += 60) {
+      const double y = 150 - 90 * std::sin(x / 60);
+      painter.Segment(x, y - 14, x, y + 14, 1.5, Rgb(31, 119, 180));
+      painter.Segment(x - 4, y - 14, x + 4, y - 14, 1.5, Rgb(31, 119, 180));
+      painter.Segment(x - 4, y + 14, x + 4, y + 14, 1.5, Rgb(31, 119, 180));
+    }
     painter.Fill(280, 20, 390, 60, Rgb(255, 255, 255));
     painter.Segment(290, 40, 315, 40, 1.5, Rgb(31, 119, 180));
     painter.Text(322, 45, "data", 10, 0);
@@ -114,6 +121,19 @@ class DigitizingTest : public QObject {
     // The blue class takes the grid as well: far more points than the curve.
     QVERIFY(dialog.Choice().IsClassic());
     const std::size_t classic = dialog.PreviewPoints();
+    const QString grab = qEnvironmentVariable("TM_GRAB_DIR");
+    const auto grabPreview = [&](const char* name) {
+      if (grab.isEmpty()) return;
+      // The pictures of the help: the step of a run, the picture at its size.
+      dialog.findChild<QSpinBox*>("Step")->setValue(20);
+      auto* view = dialog.findChild<CurvePreview*>();
+      dialog.show();
+      dialog.resize(dialog.width() + 400 - view->width(), dialog.height() + 300 - view->height());
+      QApplication::processEvents();
+      view->grab().save(QDir(grab).filePath(name));
+      dialog.findChild<QSpinBox*>("Step")->setValue(0);
+    };
+    grabPreview("digitize-class.png");
 
     // A click beside the curve picks its colour; following comes on.
     auto* preview = dialog.findChild<CurvePreview*>();
@@ -124,7 +144,8 @@ class DigitizingTest : public QObject {
     QVERIFY(dialog.Choice().follow);
     QCOMPARE(dialog.PreviewCurves(), std::size_t(1));
     QVERIFY(dialog.PreviewPoints() > 60 && dialog.PreviewPoints() * 4 < classic);
-    if (const QString grab = qEnvironmentVariable("TM_GRAB_DIR"); !grab.isEmpty()) {
+    grabPreview("digitize-followed.png");
+    if (!grab.isEmpty()) {
       dialog.resize(dialog.sizeHint());
       dialog.grab().save(QDir(grab).filePath("limits_dialog_picked.png"));
     }
@@ -134,6 +155,7 @@ class DigitizingTest : public QObject {
     dialog.findChild<QCheckBox*>("Follow")->setChecked(false);
     QVERIFY(!dialog.Choice().follow);
     QCOMPARE(dialog.PreviewCurves(), std::size_t(1));
+    grabPreview("digitize-picked.png");
     dialog.findChild<QDoubleSpinBox*>("Tolerance")->setValue(30);
     QCOMPARE(dialog.Choice().tolerance, 30.0);
     dialog.accept();
