@@ -93,9 +93,15 @@ const std::string* CPointsTableModel::Cell(int row, int column) const {
   return &rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column - 1)];
 }
 
+void CPointsTableModel::SetNumberTest(std::function<bool(std::string_view)> test) {
+  numberTest_ = std::move(test);
+  RepaintCells();
+}
+
 bool CPointsTableModel::IsNumberError(int row, int column) const {
   const std::string* cell = Cell(row, column);
-  return checkNumbers_ && cell && !cell->empty() && !IsNumberText(*cell);
+  if (!checkNumbers_ || !cell || cell->empty()) return false;
+  return numberTest_ ? !numberTest_(*cell) : !IsNumberText(*cell);
 }
 
 bool CPointsTableModel::IsOutOfRange(int row, int column) const {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tracemont {
@@ -49,6 +50,9 @@ class CPointsTableModel : public QAbstractTableModel {
   void SetReadOnly(bool on) { readOnly_ = on; }
   bool ReadOnly() const { return readOnly_; }
   void SetCheckNumbers(bool on);
+  // What counts as a number when checking (the text rules when empty; a
+  // table read as CSV has its decimal mark and missing markers).
+  void SetNumberTest(std::function<bool(std::string_view)> test);
   void SetCheckRanges(bool on);
   void SetRanges(std::vector<ColumnRange> ranges);
   // Header icons of columns (model column -> icon); others show none.
@@ -78,6 +82,7 @@ class CPointsTableModel : public QAbstractTableModel {
   bool headerNumbers_ = true;
   std::vector<ColumnRange> ranges_;
   std::vector<std::pair<int, QIcon>> icons_;
+  std::function<bool(std::string_view)> numberTest_;
 };
 
 class CTableList : public QTableView {

@@ -323,10 +323,16 @@ void CReadPages::FillTable() {
     const std::size_t most = source_.mode == ImportMode::File ? kFirstLookLines : SIZE_MAX;
     CsvPreview preview = PreviewCsv(source_.raw, dialect, most);
     analysis = AnalyseCsvRows(preview.rows, dialect.decimalComma);
+    // Red marks what the table will not read: a missing value is no error.
+    table_->Model().SetNumberTest([comma = dialect.decimalComma](std::string_view text) {
+      double value;
+      return ReadCsvNumber(text, comma, value) != CsvValue::kText;
+    });
     table_->Model().SetDataColumns(analysis.columns);
     table_->Model().SetRows(std::move(preview.rows));
   } else {
     analysis = AnalyseLines(source_.lines);
+    table_->Model().SetNumberTest({});
     table_->Model().SetDataColumns(analysis.columns);
     table_->Model().SetRows(SplitLines(source_.lines));
   }

@@ -217,6 +217,8 @@ class PointsIoTest : public QObject {
     QVERIFY(wizard.decimalComma->isChecked());
     QCOMPARE(wizard.firstLine->value(), 2);
     QCOMPARE(wizard.Table().Model().RowFields(1)[2], std::string("a; b"));
+    if (const QString grab = qEnvironmentVariable("TM_GRAB_DIR"); !grab.isEmpty())
+      wizard.grab().save(QDir(grab).filePath("import_csv_table.png"));
     Next(wizard);
     QCOMPARE(wizard.currentId(), 1);
     QCOMPARE(wizard.Collected().size(), std::size_t(2));
