@@ -37,17 +37,19 @@ const PixelBuffer& Picture() {
   return picture;
 }
 
-void BM_ColourScanFloor(benchmark::State& state) {
-  const PixelBuffer& picture = Picture();
-  const ColourClass red = ColourClassOf(cmd::kRedPoints);
+// Tests every pixel against a colour class and counts the hits: the floor.
+void ScanFloor(benchmark::State& state, const PixelBuffer& picture, int colourCommand) {
+  const ColourClass colours = ColourClassOf(colourCommand);
   for (auto _ : state) {
     long hits = 0;
     for (const Colour c : picture.pixels)
-      if (c != 0xFFFFFFu && red.Accepts(c)) ++hits;
+      if (c != 0xFFFFFFu && colours.Accepts(c)) ++hits;
     benchmark::DoNotOptimize(hits);
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
+
+void BM_ColourScanFloor(benchmark::State& state) { ScanFloor(state, Picture(), cmd::kRedPoints); }
 BENCHMARK(BM_ColourScanFloor)->Unit(benchmark::kMillisecond);
 
 void BM_TraceWholePicture(benchmark::State& state) {
@@ -90,17 +92,7 @@ const PixelBuffer& PlotPicture() {
   return picture;
 }
 
-void BM_PlotColourScanFloor(benchmark::State& state) {
-  const PixelBuffer& picture = PlotPicture();
-  const ColourClass blue = ColourClassOf(cmd::kBluePoints);
-  for (auto _ : state) {
-    long hits = 0;
-    for (const Colour c : picture.pixels)
-      if (c != 0xFFFFFFu && blue.Accepts(c)) ++hits;
-    benchmark::DoNotOptimize(hits);
-  }
-  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-}
+void BM_PlotColourScanFloor(benchmark::State& state) { ScanFloor(state, PlotPicture(), cmd::kBluePoints); }
 BENCHMARK(BM_PlotColourScanFloor)->Unit(benchmark::kMillisecond);
 
 void BM_TracePickedColourFollowing(benchmark::State& state) {

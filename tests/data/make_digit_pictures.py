@@ -43,6 +43,8 @@ def curve(img, colour, f, x0=20, x1=W - 20):
 
 
 def write_bmp(path, img):
+    """A 24-bit BMP of rows of (r, g, b), the first row at the top."""
+    H, W = len(img), len(img[0])
     row = W * 3
     pad = (4 - row % 4) % 4
     data = bytearray()

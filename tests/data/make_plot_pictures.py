@@ -10,8 +10,10 @@ blended over what is there. Printed, one line per curve: PICTURE CURVE-FORMULA
 """
 import math
 import os
-import struct
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_digit_pictures import write_bmp  # noqa: E402  (24-bit BMP, rows top down)
 
 W, H = 480, 360
 BLUE = (31, 119, 180)
@@ -66,20 +68,6 @@ def text(img, x, y, word, size=10):
             polyline(img, [(cx, y - size), (cx + size * 0.45, y - size / 2)], size / 9, (0, 0, 0))
         if k % 3:
             polyline(img, [(cx, y - size / 2), (cx + size * 0.45, y)], size / 9, (0, 0, 0))
-
-
-def write_bmp(path, img):
-    row = W * 3
-    pad = (4 - row % 4) % 4
-    data = bytearray()
-    for y in range(H - 1, -1, -1):
-        for (r, g, b) in img[y]:
-            data += bytes((b, g, r))
-        data += b"\0" * pad
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 3780, 3780, 0, 0)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
 
 
 def main():
