@@ -34,11 +34,11 @@ with open(sys.argv[1], "w") as f:
 with open(sys.argv[2], "w") as f:
     f.write("1.5,2.5,0\n3.5,4.5,1\n")
 PY
-whole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr" --format text) || {
+whole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr" --format text 2>/dev/null) || {
   echo "points io peers: tracemont-cli import failed"
   exit 1
 }
-small=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr" --format text)
+small=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr" --format text 2>/dev/null)
 ours=$((whole - small))
 # The interpreter's start-up and numpy's import are not counted: the best of
 # three loadtxt calls in one process.
