@@ -37,8 +37,11 @@ int CApprox::FitFunction(const std::vector<DotValue>& points, FuncParams& params
   // records, when the method will need them.
   const bool regression = IsRegressionFamily(methodId);
   FitData& data = work_.data;
-  const bool prepare = methodId != method::kEllipse && n != 0;
-  FitDataCollector collector(range, regression, direction, prepare ? points.size() : 0, data);
+  // The constant fit asked for (n = 0) uses every point: they are kept for
+  // FittedData() only.
+  const bool prepare = methodId != method::kEllipse;
+  FitDataCollector collector(range, regression && n != 0, direction, prepare ? points.size() : 0,
+                             data);
   ComputeStats(points, prepare ? CollectRecord : nullptr, &collector);
   collector.Finish();
 

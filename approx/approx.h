@@ -35,6 +35,11 @@ class CApprox : public PointStatistics {
   // the vector (not for the ellipse).
   int FitFunction(const std::vector<DotValue>& points, FuncParams& params,
                   const std::vector<DotValue>& range);
+  // The points the last fit measured its deviation on, as argument, value
+  // and weight: the prepared points after the range and the regression
+  // form's filter (every point for a constant fit asked for). Empty after
+  // an ellipse, before any fit, and in a copy of the calculator.
+  const FitData& FittedData() const { return work_.data; }
   // Replaces `params` by the copy of the last fit; returns its size.
   int CopyResult(FuncParams& params) const;
 
@@ -57,9 +62,9 @@ class CApprox : public PointStatistics {
   // The fitter of the working method on the prepared points.
   int FitMethod(FitTarget& target, const FitRange& range, const FitData& data) const;
 
-  // The prepared points of the last fit, kept only for their capacity: the
-  // next fit (the "Best" choice runs six in a row) refills them without
-  // fresh allocations. Copies start empty.
+  // The prepared points of the last fit (FittedData), kept also for their
+  // capacity: the next fit (the "Best" choice runs six in a row) refills
+  // them without fresh allocations. Copies start empty.
   struct WorkArrays {
     FitData data;
     WorkArrays() = default;

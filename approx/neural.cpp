@@ -38,7 +38,7 @@ double SettingAt(std::span<const double> settings, std::size_t i) {
   return settings[i];
 }
 
-constexpr std::size_t kWeightsAt = 17;
+constexpr std::size_t kWeightsAt = kNeuralWeightsAt;
 
 }  // namespace
 

@@ -26,6 +26,9 @@
 
 namespace tracemont {
 
+// Where the weights start in the block.
+inline constexpr std::size_t kNeuralWeightsAt = 17;
+
 class CNeuroFit : public CMinimizer {
  public:
   // Reads [0] hidden neurons (0 gives 8, then 2..100), [3] activation kind

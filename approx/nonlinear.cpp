@@ -115,6 +115,9 @@ class FormulaLeastSquares : public LeastSquaresProblem {
     return p;
   }
 
+  // The parameters that are free (0..3 for a..d).
+  const std::vector<std::size_t>& Free() const { return free_; }
+
   bool Evaluate(std::span<const double> x, std::span<double> r) override {
     const std::span<const double> fitted = fit_.Values(Full(x));
     for (std::size_t i = 0; i < r.size(); ++i) r[i] = fitted[i] - fit_.values[i];
@@ -240,6 +243,27 @@ std::optional<NonLinearRecord> ReadNonLinear(const FuncParams& p) {
   record.iterationsUsed = StoredInt(stored->Record(p, 6));
   record.minimizer = MinimizerOf(stored->Record(p, kMinimizerAt));
   return record;
+}
+
+std::optional<FormulaJacobian> NonLinearJacobian(const FuncParams& p, std::span<const double> us) {
+  const auto record = ReadNonLinear(p);
+  if (!record) return std::nullopt;
+  CFormulaFit fit(CFormulaCalc::Instance());
+  const double configuration[10] = {0, 0, 0, 0, 0, record->step, 0, 0, 0, 0};
+  fit.Configure(configuration);
+  fit.formula = record->formula;
+  fit.params = record->params;
+  fit.arguments.assign(us.begin(), us.end());
+  fit.values.assign(us.size(), 0.0);
+  FormulaLeastSquares problem(fit);
+  FormulaJacobian out;
+  const std::vector<double> x = problem.Start();
+  out.parameters = problem.Free();
+  out.jacobian.assign(us.size() * x.size(), 0.0);
+  if (!x.empty() && !problem.Jacobian(x, out.jacobian)) return std::nullopt;
+  const std::span<const double> values = fit.Values(fit.params);
+  out.values.assign(values.begin(), values.end());
+  return out;
 }
 
 int StoredMinimizer(const FuncParams& p) {

@@ -79,6 +79,18 @@ struct NonLinearRecord {
 // malformed block.
 std::optional<NonLinearRecord> ReadNonLinear(const FuncParams& p);
 
+// The stored formula's values and their derivatives with respect to the
+// parameters it uses, at the stored a..d, over the arguments `us`: exact
+// where the formula's functions have derivatives here, central differences
+// otherwise (as the fit takes them).
+struct FormulaJacobian {
+  std::vector<std::size_t> parameters;  // the parameters used: 0..3 for a..d
+  std::vector<double> values;           // f(u_i), 0 where it fails
+  std::vector<double> jacobian;         // d f(u_i) / d parameters[j] at [j * m + i]
+};
+// Nothing for vectors of other methods or a malformed block.
+std::optional<FormulaJacobian> NonLinearJacobian(const FuncParams& p, std::span<const double> us);
+
 // The minimiser recorded in a stored method-90 vector (record [3]); the
 // classic one for vectors of other methods or malformed blocks.
 int StoredMinimizer(const FuncParams& p);

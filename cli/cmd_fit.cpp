@@ -23,6 +23,8 @@
 
 #include "approx/approx.h"
 #include "approx/correlation.h"
+#include "approx/equation_export.h"
+#include "approx/fit_statistics.h"
 #include "approx/functions.h"
 #include "base/memory_advice.h"
 #include "base/text.h"
@@ -67,6 +69,13 @@ struct Json {
 // A request that cannot be answered; its text becomes the error answer.
 struct RequestError : std::runtime_error {
   using std::runtime_error::runtime_error;
+};
+
+// What the command line adds to the answers: "statistics" of every fit
+// (--stats) and "equations" of every fit and vector (--equations).
+struct FitOptions {
+  bool statistics = false;
+  std::vector<EquationForm> equations;
 };
 
 void WriteString(std::ostream& out, const std::string& s) { out << JsonQuote(s); }
@@ -374,7 +383,41 @@ FitRequest ReadFit(const Request& request) {
   return fit;
 }
 
-JsonObject Fit(FitRequest fit) {
+// The equations of a vector in the forms asked for: each the text, or
+// {"error": why} when the function has none in that form.
+JsonObject EquationsOf(const FuncParams& params, const FitOptions& options) {
+  JsonObject out;
+  for (const EquationForm form : options.equations) {
+    const EquationText equation = ExportEquation(params, form);
+    out[std::string(EquationFormName(form))] =
+        equation.ok ? Json(equation.text) : Json(JsonObject{{"error", equation.reason}});
+  }
+  return out;
+}
+
+JsonObject StatisticsOf(const FitStatistics& stats) {
+  JsonObject out;
+  out["available"] = stats.available;
+  out["points"] = static_cast<double>(stats.points);
+  const bool known = stats.parameters >= 0;
+  out["parameters"] = known ? Json(stats.parameters) : Json();
+  out["degreesOfFreedom"] = known ? Json(stats.degreesOfFreedom) : Json();
+  out["rss"] = stats.residualSumOfSquares;
+  out["rSquared"] = stats.rSquared;
+  out["adjustedRSquared"] = stats.adjustedRSquared;
+  out["residualStandardError"] = stats.residualStandardError;
+  JsonArray estimates;
+  for (const ParameterEstimate& e : stats.estimates) {
+    JsonObject entry{{"name", e.name}, {"index", static_cast<double>(e.index)}, {"value", e.value}};
+    entry["standardError"] = stats.standardErrors ? Json(e.standardError) : Json();
+    estimates.emplace_back(std::move(entry));
+  }
+  out["estimates"] = estimates;
+  out["note"] = stats.note;
+  return out;
+}
+
+JsonObject Fit(FitRequest fit, const FitOptions& options) {
   std::vector<DotValue> points;
   points.reserve(fit.points.size());
   PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
@@ -384,14 +427,18 @@ JsonObject Fit(FitRequest fit) {
   JsonObject answer;
   answer["result"] = fit.approx.FitFunction(points, fit.params, fit.range);
   answer["params"] = ToJson(fit.params);
+  if (options.statistics)
+    answer["statistics"] = StatisticsOf(ComputeFitStatistics(fit.params, fit.approx.FittedData()));
+  if (!options.equations.empty()) answer["equations"] = EquationsOf(fit.params, options);
   DescribeVector(fit.describe, fit.params, fit.range, answer);
   return answer;
 }
 
-JsonObject Vector(const Request& request) {
+JsonObject Vector(const Request& request, const FitOptions& options) {
   const FuncParams params = ParamsOf(request);
   JsonObject answer;
   answer["valid"] = IsValidParams(params);
+  if (!options.equations.empty()) answer["equations"] = EquationsOf(params, options);
   const std::vector<DotValue> range =
       params.size() >= 7 ? BoundingRange(params[3], params[4], params[5], params[6])
                          : BoundingRange(0, 0, 0, 0);
@@ -447,7 +494,7 @@ JsonObject DeleteSectionOp(const Request& request) {
 
 constexpr std::size_t kLargeRequest = 1 << 20;
 
-JsonObject Answer(JsonReader& reader, std::string& line) {
+JsonObject Answer(JsonReader& reader, std::string& line, const FitOptions& options) {
   Element request;
   try {
     request = reader.Parse(line);
@@ -468,18 +515,46 @@ JsonObject Answer(JsonReader& reader, std::string& line) {
     // The parsed form goes before the fit: for a million points it is twice
     // the points' size.
     if (large) reader.Release();
-    return Fit(std::move(fit));
+    return Fit(std::move(fit), options);
   }
-  if (*name == "vector") return Vector(object);
+  if (*name == "vector") return Vector(object, options);
   if (*name == "stats") return Stats(object);
   if (*name == "interfacing") return Interfacing(object);
   if (*name == "deleteSection") return DeleteSectionOp(object);
   throw RequestError("unknown op \"" + *name + "\"");
 }
 
+// --stats and --equations FORMS (names joined by commas, or "all").
+std::optional<FitOptions> ParseFitOptions(const std::vector<std::string>& args) {
+  FitOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--stats") {
+      options.statistics = true;
+    } else if (args[i] == "--equations" && i + 1 < args.size()) {
+      const std::string& list = args[++i];
+      if (list == "all") {
+        options.equations.assign(kEquationForms.begin(), kEquationForms.end());
+        continue;
+      }
+      for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        const auto form = EquationFormNamed(std::string_view(list).substr(start, end - start));
+        if (!form) return std::nullopt;
+        options.equations.push_back(*form);
+        start = end + 1;
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
 int RunFit(const std::vector<std::string>& args, CommandIo& io) {
-  if (!args.empty()) {
-    io.err << "usage: tracemont-cli fit   (JSON requests on standard input, one per line)\n";
+  const std::optional<FitOptions> options = ParseFitOptions(args);
+  if (!options) {
+    io.err << "usage: tracemont-cli fit [--stats] [--equations python,gnuplot,spreadsheet,latex|all]"
+              "   (JSON requests on standard input, one per line)\n";
     return 2;
   }
   JsonReader reader;
@@ -488,7 +563,7 @@ int RunFit(const std::vector<std::string>& args, CommandIo& io) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     Json answer;
     try {
-      answer = Answer(reader, line);
+      answer = Answer(reader, line, *options);
     } catch (const RequestError& e) {
       answer = JsonObject{{"error", e.what()}};
     } catch (const std::bad_alloc&) {
@@ -502,8 +577,9 @@ int RunFit(const std::vector<std::string>& args, CommandIo& io) {
 
 const CommandRegistration kFit{
     {"fit",
-     "fit  JSON lines on stdin: {\"op\":\"fit\"|\"vector\"|\"stats\"|\"interfacing\"|"
-     "\"deleteSection\", ...}; one JSON answer line each",
+     "fit [--stats] [--equations FORMS]  JSON lines on stdin: {\"op\":\"fit\"|\"vector\"|"
+     "\"stats\"|\"interfacing\"|\"deleteSection\", ...}; one JSON answer line each; --stats adds "
+     "the fit statistics, --equations (python,gnuplot,spreadsheet,latex or all) the equation",
      RunFit}};
 
 }  // namespace

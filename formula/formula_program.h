@@ -77,6 +77,7 @@ class FormulaProgram {
   // Instruction count (for tests of the optimisations).
   std::size_t Size() const { return code_.size(); }
 
+
   enum class Op : std::uint8_t {
     kNeg, kAdd, kSub, kMul, kDiv, kMod, kPow,
     kAbs, kAsin, kAcos, kAtan, kBesselJ0, kBesselJ1, kBesselY0, kBesselY1, kCos, kCosh,
@@ -90,6 +91,16 @@ class FormulaProgram {
     std::uint32_t a;
     std::uint32_t b;
   };
+
+  // The program as it stands, for readers that rebuild the expression
+  // (writing the formula in another language): every slot is written by at
+  // most one instruction, before it is read.
+  const std::vector<Instr>& Code() const { return code_; }
+  // The constants' slots and values.
+  const std::vector<std::pair<std::uint32_t, double>>& Constants() const { return constants_; }
+  std::uint32_t ResultSlot() const { return result_; }
+  // The text did not read (the program ends in a failing instruction).
+  bool Failed() const { return !code_.empty() && code_.back().op == Op::kFail; }
 
  private:
   friend class FormulaCompiler;

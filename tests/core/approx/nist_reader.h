@@ -97,7 +97,7 @@ struct NistSet {
   int degree = 0;
   int params = 0;
   std::string formula;
-  std::vector<double> x, y, certified, start1, start2;
+  std::vector<double> x, y, certified, certifiedSd, start1, start2;
   double certifiedRss = 0.0;
 };
 
@@ -124,6 +124,7 @@ inline std::vector<NistSet> ReadNistSets(const std::string& path) {
     s.x = numbers("x");
     s.y = numbers("y");
     s.certified = numbers("certified");
+    s.certifiedSd = numbers("certified_sd");
     s.start1 = numbers("start1");
     s.start2 = numbers("start2");
     s.certifiedRss = number("certified_rss");
