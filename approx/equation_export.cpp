@@ -102,8 +102,9 @@ bool UsesArgument(const Node& n) {
 // has begun; terms with c = 0 are left out as the program's texts do.
 NodePtr AddTerm(NodePtr sum, double c, NodePtr term) {
   if (c == 0.0) return sum;
-  NodePtr product = term ? Mul(Num(std::fabs(c)), std::move(term)) : Num(std::fabs(c));
-  if (!sum) return c < 0 ? (term ? Neg(product) : Num(c)) : product;
+  const bool constant = !term;
+  NodePtr product = constant ? Num(std::fabs(c)) : Mul(Num(std::fabs(c)), std::move(term));
+  if (!sum) return c < 0 ? (constant ? Num(c) : Neg(product)) : product;
   return c < 0 ? Sub(std::move(sum), std::move(product)) : Add(std::move(sum), std::move(product));
 }
 
