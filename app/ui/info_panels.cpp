@@ -23,6 +23,7 @@
 #include "app/ui/ellipse_info.h"
 #include "app/ui/points_editor.h"
 #include "approx/functions.h"
+#include "approx/ui/equation_menu.h"
 #include "approx/ui/func_pages.h"
 #include "base/text.h"
 #include "formula/ui/formula_sheet.h"
@@ -494,6 +495,11 @@ CFuncInfo::CFuncInfo(CMainDoc& document, std::function<Rect()> visibleArea, QWid
   auto* more = new QHBoxLayout;
   properties_ = Button(tr("Properties..."), more);
   QPushButton* transform = Button(tr("Transform..."), more);
+  QPushButton* copyAs = Button(tr("Copy as"), more);
+  copyAs->setObjectName("CopyEquationAs");
+  copyAs->setMenu(EquationMenu(copyAs, [this](EquationForm form) {
+    if (const CPlotFunc* f = Function()) CopyEquation(this, f->params, form);
+  }));
   QPushButton* close = Button(tr("Close"), more);
 
   auto* layout = new QVBoxLayout(this);

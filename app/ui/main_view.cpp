@@ -20,6 +20,7 @@
 #include "app/ui/canvas_cursors.h"
 #include "app/ui/commentary_panel.h"
 #include "app/ui/info_panels.h"
+#include "approx/ui/equation_menu.h"
 #include "base/string_ids.h"
 #include "base/text.h"
 #include "base/work_limit.h"
@@ -425,6 +426,13 @@ void CMainView::ShowContextMenu(QPoint viewportPixel) {
   }
   menu.addSeparator();
   add(str::kBuildFormulaFunction, cmd::kFormula);
+  // The equation of the function under the pointer, for other programs.
+  if (const CPlotFunc* function = document_.HitObject(document_.Functions(), at, 0)) {
+    const std::uint32_t id = function->id;
+    menu.addMenu(EquationMenu(&menu, [this, id](EquationForm form) {
+      if (const CPlotFunc* f = document_.FindById(document_.Functions(), id)) CopyEquation(this, f->params, form);
+    }));
+  }
   menu.exec(viewport()->mapToGlobal(viewportPixel));
 }
 

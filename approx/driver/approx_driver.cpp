@@ -1,8 +1,9 @@
 #include "approx/driver/approx_driver.h"
 
 #include <algorithm>
-#include <limits>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "approx/functions.h"
 #include "approx/regression.h"
@@ -323,6 +324,8 @@ bool CApproxDriver::AdoptFunction(const FuncParams& params) {
 }
 
 void CApproxDriver::FillTable(const FuncParams& params) {
+  statistics_ = ComputeFitStatistics(params, calc_.FittedData());
+  tableMethod_ = MethodOf(params);
   std::vector<std::string> rows;
   if (DescribeFunction(params, rows, 1) > 1) {
     fields.formulaText = rows[0];
@@ -367,6 +370,39 @@ void CApproxDriver::FillTable(const FuncParams& params) {
   }
   tableShown_ = true;
   putClipboard(TableClipboardText(table_));
+}
+
+CoefficientTable CApproxDriver::DisplayTable() const {
+  const FitStatistics& stats = statistics_;
+  if (tableMethod_ == method::kNonLinear && stats.available) {
+    CoefficientTable out{{"Parameter", "Value", "Std. error"}, {}};
+    for (const ParameterEstimate& e : stats.estimates)
+      out.rows.push_back({e.name, FormatG(e.value), FormatG(e.standardError)});
+    return out;
+  }
+  CoefficientTable out = table_;
+  if (!stats.standardErrors) return out;
+  // Row r of these tables shows block entry r (regression, logistic,
+  // Fourier: their labels aside).
+  out.columns.push_back("Std. error");
+  for (std::size_t r = 0; r < out.rows.size(); ++r) {
+    const double error = StandardErrorAt(stats, kFuncHeaderSize + r);
+    out.rows[r].push_back(std::isnan(error) ? "" : FormatG(error));
+  }
+  return out;
+}
+
+bool CApproxDriver::CopyEquation(EquationForm form) {
+  if (!computed_ || !PreviewFunction()) Recalc();
+  const CPlotFunc* preview = PreviewFunction();
+  if (!preview) return false;
+  const EquationText equation = ExportEquation(preview->params, form);
+  if (!equation.ok) {
+    showMessage("No " + std::string(EquationFormCaption(form)) + " equation: " + equation.reason + ".");
+    return false;
+  }
+  putClipboard(equation.text);
+  return true;
 }
 
 std::string CApproxDriver::DescribeChoice() {

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "approx/approx.h"
+#include "approx/equation_export.h"
+#include "approx/fit_statistics.h"
 #include "approx/nonlinear.h"
 #include "approx/plugin_host.h"
 #include "base/dot_value.h"
@@ -145,7 +147,14 @@ class CApproxDriver {
 
   const std::vector<DotValue>& Points() const { return points_; }
   const CApprox& Calculator() const { return calc_; }
+  // The table of the clipboard (the coefficients as described).
   const CoefficientTable& Table() const { return table_; }
+  // The statistics of the last Recalc's function over the points it used.
+  const FitStatistics& Statistics() const { return statistics_; }
+  // The table the page shows: the coefficient table with a column of
+  // standard errors where the method has them; for the non-linear formula
+  // its fitted parameters with their standard errors.
+  CoefficientTable DisplayTable() const;
   bool TableShown() const { return tableShown_; }
   bool Computed() const { return computed_; }
   // The preview function in the document, or null.
@@ -207,6 +216,10 @@ class CApproxDriver {
   // "Formula" of step 5: the name becomes the preview's formula text. False
   // when nothing was computed.
   bool FormulaToName();
+  // The equation of the computed function in `form` (a Recalc first when
+  // nothing was computed on this visit of step 4), onto the clipboard.
+  // False, with the reason shown, when there is none.
+  bool CopyEquation(EquationForm form);
   // Cancel: the preview leaves the document (which is as before the wizard).
   void Cancel();
   // Finish: the function is computed (or the Recalc vector reused) and
@@ -224,6 +237,8 @@ class CApproxDriver {
   std::vector<DotValue> range_;
   CApprox calc_{6};
   CoefficientTable table_;
+  FitStatistics statistics_;
+  int tableMethod_ = 0;  // the method of the vector the table shows
   bool tableShown_ = true;
   int editorColourCommand_;
   std::uint32_t previewId_ = 0;

@@ -28,7 +28,9 @@
 #include "app/command_table.h"
 #include "app/help_texts.h"
 #include "approx/progress.h"
+#include "approx/ui/equation_menu.h"
 #include "approx/ui/method_pictures.h"
+#include "approx/ui/residual_plot.h"
 #include "base/colours.h"
 #include "base/string_ids.h"
 #include "base/text.h"
@@ -562,6 +564,13 @@ CFuncPageStat::CFuncPageStat(CFuncPages& sheet)
   table_->setHeaderLabels({"_", "_"});
   table_->setMinimumHeight(110);
   layout->addWidget(table_, 1);
+  // R², the residual error and what the standard errors are (or why
+  // there are none).
+  statistics_ = new QLabel(Content());
+  statistics_->setObjectName("FitStatistics");
+  statistics_->setWordWrap(true);
+  statistics_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(statistics_);
 
   auto* recalc = new QPushButton("Recalc", Content());
   recalc->setObjectName("Recalc");
@@ -578,6 +587,16 @@ CFuncPageStat::CFuncPageStat(CFuncPages& sheet)
   copy->setToolTip("Copy");
   connect(copy, &QToolButton::clicked, this, [this] { CopyFormula(); });
   formulaLine->addWidget(copy);
+  auto* copyAs = new QToolButton(Content());
+  copyAs->setObjectName("CopyEquationAs");
+  copyAs->setText("Copy as");
+  copyAs->setToolTip("Copy the equation for Python, gnuplot, a spreadsheet or LaTeX");
+  copyAs->setPopupMode(QToolButton::InstantPopup);
+  copyAs->setMenu(EquationMenu(copyAs, [this](EquationForm form) {
+    Driver().CopyEquation(form);
+    ShowResult();
+  }));
+  formulaLine->addWidget(copyAs);
   layout->addLayout(formulaLine);
 
   deviation_ = ReadOnlyBox(Content());
@@ -619,6 +638,7 @@ void CFuncPageStat::initializePage() {
   if (!d.TableShown()) {
     table_->clear();
     table_->hide();
+    statistics_->clear();
   }
 }
 
@@ -662,13 +682,15 @@ void CFuncPageStat::ShowResult() {
   if (d.MethodId() == method::kNonLinear) {
     iterationPanel_->Load(d.fields);
     sheet_.ParaPage().FormulaPanel().Load(d.fields);
-    return;
   }
   FillTableWidget();
+  QStringList lines;
+  for (const std::string& line : StatisticsLines(d.Statistics())) lines << Q(line);
+  statistics_->setText(lines.join("\n"));
 }
 
 void CFuncPageStat::FillTableWidget() {
-  const CoefficientTable& t = Driver().Table();
+  const CoefficientTable t = Driver().DisplayTable();
   table_->clear();
   table_->setColumnCount(static_cast<int>(t.columns.size()));
   QStringList titles;
@@ -711,7 +733,13 @@ CFuncPageLine::CFuncPageLine(CFuncPages& sheet)
   width_ = Spin(0, 100, Content());
   width_->setObjectName("Width");
   layout->addWidget(Row("Width, 0.1 mm", width_, Content()));
-  layout->addStretch(1);
+  // The fit about to be finished: its residuals and its figures.
+  residuals_ = new ResidualPlot(Content());
+  layout->addWidget(residuals_, 1);
+  summary_ = new QLabel(Content());
+  summary_->setObjectName("FitSummary");
+  summary_->setWordWrap(true);
+  layout->addWidget(summary_);
   formula_ = new QPushButton("Formula", Content());
   formula_->setObjectName("FormulaButton");
   connect(formula_, &QPushButton::clicked, this, [this] {
@@ -737,6 +765,15 @@ void CFuncPageLine::initializePage() {
   centres_->setVisible(id == method::kPieceLinear);
   corridor_->setVisible(f.kind == fit_kind::kRegression || id == method::kPieceLinear);
   formula_->setEnabled(d.Computed());
+  if (d.Computed()) {
+    residuals_->Show(d.Statistics(), Q(d.ArgumentLetter()), Q(d.ValueLetter()));
+    QStringList lines;
+    for (const std::string& line : StatisticsLines(d.Statistics())) lines << Q(line);
+    summary_->setText(lines.join("\n"));
+  } else {
+    residuals_->ShowText("Press Recalc on step 4 to see the residuals of the fit.");
+    summary_->clear();
+  }
 }
 
 void CFuncPageLine::cleanupPage() { Driver().LeaveLinePageBack(); }

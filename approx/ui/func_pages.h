@@ -30,6 +30,7 @@ class QCheckBox;
 namespace tracemont {
 
 class ColourButton;
+class ResidualPlot;
 class CMainDoc;
 class NumberField;
 class CFuncPages;
@@ -184,6 +185,7 @@ class CFuncPageStat final : public CFuncPage {
   QSpinBox* neurons_;
   CFuncNlinStat* iterationPanel_;
   QTreeWidget* table_;
+  QLabel* statistics_;
   QLineEdit* formula_;
   QLineEdit* deviation_;
   QWidget* deviationRow_;
@@ -203,6 +205,8 @@ class CFuncPageLine final : public CFuncPage {
   QSpinBox* width_;
   QLineEdit* name_;
   QPushButton* formula_;
+  ResidualPlot* residuals_;
+  QLabel* summary_;
 };
 
 class CFuncPages final : public QWizard {

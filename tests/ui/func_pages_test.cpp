@@ -27,10 +27,13 @@
 
 #include "app/ui/main_frame.h"
 #include "app/ui/main_view.h"
+#include "approx/equation_export.h"
 #include "approx/functions.h"
 #include "approx/neural.h"
+#include "base/text.h"
 #include "approx/plugin_host.h"
 #include "approx/ui/method_pictures.h"
+#include "approx/ui/residual_plot.h"
 #include "model/main_doc.h"
 #include "model/plot_objects.h"
 #include "platform/app_settings.h"
@@ -148,6 +151,7 @@ class FuncPagesTest : public QObject {
   void userDefinedWithoutPluginShowsMessage();
   void cancelAfterRecalcsLeavesNothing();
   void copyAndFormulaButtonsFollowTheLastRecalc();
+  void statisticsBesideTheTableAndResidualsOnTheLastPage();
   void picturesHaveTheirSize();
   void functionCommandsNeedASelectedArea();
   void theWizardKeepsItsWidthAndButtonsFromStepToStep_data();
@@ -182,7 +186,9 @@ void FuncPagesTest::regressionRecalcFillsTableAndFinishMakesOneFunction() {
   s.Next();
   s.Click("Recalc");
   s.Grab();
-  QCOMPARE(s.Columns(), QStringList({"n", "An"}));
+  // The table shows the standard errors beside; the clipboard keeps its
+  // two columns.
+  QCOMPARE(s.Columns(), QStringList({"n", "An", "Std. error"}));
   QCOMPARE(s.Find<QTreeWidget>("CoefficientTable")->topLevelItemCount(), 2);
   QCOMPARE(s.clipboard, std::string("n\tAn\r\n0\t 1,5\r\n1\t   2\r\n"));
   QCOMPARE(s.doc.Functions().size(), std::size_t(1));
@@ -442,6 +448,56 @@ void FuncPagesTest::copyAndFormulaButtonsFollowTheLastRecalc() {
   QVERIFY(!s.Find<QPushButton>("FormulaButton")->isEnabled());
   s.wizard.reject();
   QVERIFY(s.doc.Functions().empty());
+}
+
+void FuncPagesTest::statisticsBesideTheTableAndResidualsOnTheLastPage() {
+  std::vector<DotValue> points;
+  for (int i = 0; i < 12; ++i) points.emplace_back(i, 1.5 + 2.0 * i + 0.3 * std::sin(7.3 * i));
+  {
+    Session s("statistics", points);
+    s.Next();
+    s.Next();
+    s.Next();
+    s.Click("Recalc");
+    s.Grab();
+    QCOMPARE(s.Columns(), QStringList({"n", "An", "Std. error"}));
+    const FitStatistics& stats = s.driver.Statistics();
+    QTreeWidget* table = s.Find<QTreeWidget>("CoefficientTable");
+    QCOMPARE(table->topLevelItem(1)->text(2).toStdString(), FormatG(stats.estimates[1].standardError));
+    // The clipboard keeps the table's two columns.
+    QVERIFY(s.clipboard.rfind("n\tAn\r\n", 0) == 0);
+    const QString figures = s.Find<QLabel>("FitStatistics")->text();
+    QVERIFY2(figures.contains(QString::fromUtf8("R\u00b2 = 0.99")), qPrintable(figures));
+    QVERIFY2(figures.contains("Residual standard error") && figures.contains("on 10 degrees of freedom"),
+             qPrintable(figures));
+    // "Copy as" gnuplot: the computed function, every digit.
+    auto* gnuplot = s.Find<QToolButton>("CopyEquationAs")->menu()->findChild<QAction*>("CopyAs_gnuplot");
+    gnuplot->trigger();
+    QCOMPARE(s.clipboard, ExportEquation(s.doc.Functions().front()->params, EquationForm::kGnuplot).text);
+    QVERIFY(s.clipboard.rfind("f(x) = 1.", 0) == 0);
+    // The last page plots the residuals of that fit, one dot a point.
+    s.Next();
+    auto* plot = dynamic_cast<ResidualPlot*>(s.Find<QWidget>("ResidualPlot"));
+    QVERIFY(plot);
+    QCOMPARE(plot->Dots(), std::size_t(12));
+    QVERIFY(s.Find<QLabel>("FitSummary")->text().contains("degrees of freedom"));
+    s.Grab();
+  }
+  {
+    // The non-linear formula lists the parameters it uses with their errors.
+    Session s("statistics_nonlinear", points);
+    s.Next();
+    s.Click("Non-linear");
+    s.Next();
+    s.Next();
+    s.Click("Recalc");
+    s.Grab();
+    QCOMPARE(s.Columns(), QStringList({"Parameter", "Value", "Std. error"}));
+    QTreeWidget* table = s.Find<QTreeWidget>("CoefficientTable");
+    QCOMPARE(table->topLevelItemCount(), 2);
+    QCOMPARE(table->topLevelItem(1)->text(0), QString("b"));
+    QCOMPARE(s.clipboard, s.driver.fields.formulaText);  // as before: the formula text
+  }
 }
 
 void FuncPagesTest::picturesHaveTheirSize() {
