@@ -765,11 +765,14 @@ void CFuncPageLine::initializePage() {
   centres_->setVisible(id == method::kPieceLinear);
   corridor_->setVisible(f.kind == fit_kind::kRegression || id == method::kPieceLinear);
   formula_->setEnabled(d.Computed());
-  if (d.Computed()) {
+  if (d.Computed() && d.Statistics().available) {
     residuals_->Show(d.Statistics(), Q(d.ArgumentLetter()), Q(d.ValueLetter()));
     QStringList lines;
     for (const std::string& line : StatisticsLines(d.Statistics())) lines << Q(line);
     summary_->setText(lines.join("\n"));
+  } else if (d.Computed()) {
+    residuals_->Show(d.Statistics(), Q(d.ArgumentLetter()), Q(d.ValueLetter()));  // says why not
+    summary_->clear();
   } else {
     residuals_->ShowText("Press Recalc on step 4 to see the residuals of the fit.");
     summary_->clear();

@@ -54,6 +54,10 @@ void ResidualPlot::paintEvent(QPaintEvent*) {
     r1 = std::max(r1, std::fabs(d.r));
   }
   if (!(u1 > u0)) u0 -= 0.5, u1 += 0.5;
+  // The outermost dots clear of the frame.
+  const double margin = 0.03 * (u1 - u0);
+  u0 -= margin;
+  u1 += margin;
   if (!(r1 > 0)) r1 = 1.0;
   r1 *= 1.1;  // the largest residual clear of the frame
 

@@ -101,6 +101,8 @@ struct Session {
   }
   void Grab() {
     const QString dir = qEnvironmentVariable("TM_GRAB_DIR");
+    if (dir.isEmpty()) return;
+    QCoreApplication::processEvents();  // the layout as the user sees it
     if (!dir.isEmpty())
       wizard.grab().save(QDir(dir).filePath(QString("%1_%2.png").arg(name).arg(grabbed++)));
   }
