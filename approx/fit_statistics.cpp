@@ -70,17 +70,6 @@ std::vector<double> ErrorsOf(const std::optional<std::vector<double>>& cov, std:
 
 // --- the regression forms ---------------------------------------------------------------
 
-bool LogArgument(int id) { return id == method::kLogarithmic || id == method::kPower; }
-bool LogValue(int id) { return id == method::kPower || id == method::kExponential; }
-
-// The transforms of the fit (regression.cpp): 0 stays 0.
-double ArgumentOf(int id, double u) {
-  if (id == method::kHyperbolic) return u == 0.0 ? 0.0 : 1.0 / u;
-  if (LogArgument(id)) return u == 0.0 ? 0.0 : std::log(u);
-  return u;
-}
-double ValueOf(int id, double v) { return LogValue(id) && v != 0.0 ? std::log(v) : v; }
-
 // The polynomial is solved in t = (U - centre) / half, where its columns are
 // far from dependent; its covariance there is carried to the coefficients
 // of the powers of U by the (exact, linear) change of basis
@@ -92,8 +81,8 @@ std::vector<double> RegressionErrors(const FuncParams& p, const FitData& data) {
   std::vector<double> us(m), vs(m);
   double lo = 0.0, hi = 0.0;
   for (std::size_t i = 0; i < m; ++i) {
-    us[i] = ArgumentOf(id, data.u[i]);
-    vs[i] = ValueOf(id, data.v[i]);
+    us[i] = TransformArgument(id, data.u[i]);
+    vs[i] = TransformValue(id, data.v[i]);
     if (i == 0 || us[i] < lo) lo = us[i];
     if (i == 0 || us[i] > hi) hi = us[i];
   }
@@ -272,7 +261,7 @@ FitStatistics ComputeFitStatistics(const FuncParams& params, const FitData& data
       at.push_back(static_cast<std::size_t>(k));
     }
     estimates(names, at, RegressionErrors(params, data));
-    if (LogValue(id))
+    if (FitsLogOfValue(id))
       out.note = "Standard errors from the fit of ln(" + ValueLetter(params) + ").";
   } else if (id == method::kLogistic1 || id == method::kLogistic2) {
     estimates({"a0", "a1"}, {6, 7}, LogisticErrors(params, data));

@@ -11,6 +11,10 @@ namespace {
 bool LogArgument(int id) { return id == method::kLogarithmic || id == method::kPower; }
 bool LogValue(int id) { return id == method::kPower || id == method::kExponential; }
 
+}  // namespace
+
+bool FitsLogOfValue(int id) { return LogValue(id); }
+
 double TransformArgument(int id, double u) {
   if (id == method::kHyperbolic) return u == 0.0 ? 0.0 : 1.0 / u;
   if (LogArgument(id)) return u == 0.0 ? 0.0 : std::log(u);
@@ -21,8 +25,6 @@ double TransformValue(int id, double v) {
   if (LogValue(id)) return v == 0.0 ? 0.0 : std::log(v);
   return v;
 }
-
-}  // namespace
 
 bool IsRegressionFamily(int id) {
   return id == method::kPolynomial || id == method::kHyperbolic || id == method::kLogarithmic ||

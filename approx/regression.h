@@ -28,6 +28,13 @@ inline constexpr std::array<int, 5> kRegressionForms = {
 
 bool IsRegressionFamily(int id);
 
+// The argument U and the value V the form fits its polynomial to (0 stays
+// 0 where a reciprocal or a logarithm has none).
+double TransformArgument(int id, double u);
+double TransformValue(int id, double v);
+// The power and exponential forms fit ln of the value.
+bool FitsLogOfValue(int id);
+
 // Drops the points a form cannot use, judged against 0.2 of the argument and
 // value ranges (hyperbolic: |u| near 0; logarithmic: small u; power: small u
 // or v; exponential: small v). The polynomial keeps every point.

@@ -19,10 +19,7 @@ namespace {
 
 const std::string kDataPath = std::string(TM_TEST_DATA_DIR) + "/nist_datasets.json";
 
-double LogRelativeError(double value, double certified) {
-  const double e = std::fabs(value - certified) / std::fabs(certified);
-  return e == 0 ? 15.0 : std::min(15.0, -std::log10(e));
-}
+using testdata::LogRelativeError;
 
 std::vector<DotValue> PointsOf(const std::vector<double>& x, const std::vector<double>& y) {
   std::vector<DotValue> points;
@@ -39,12 +36,6 @@ Fitted Fit(const std::vector<DotValue>& points, FuncParams params, CApprox appro
   approx.FitFunction(points, params, {});
   FitStatistics stats = ComputeFitStatistics(params, approx.FittedData());
   return {params, stats};
-}
-
-const testdata::NistSet* Find(const std::vector<testdata::NistSet>& sets, const std::string& name) {
-  for (const auto& s : sets)
-    if (s.name == name) return &s;
-  return nullptr;
 }
 
 TEST(FitStatistics, StandardErrorsMatchTheCertifiedStandardDeviations) {
@@ -65,7 +56,7 @@ TEST(FitStatistics, StandardErrorsMatchTheCertifiedStandardDeviations) {
                         {"Misra1d", 7.5}, {"Roszman1", 8},  {"MGH09", 6},     {"BoxBOD", 7},
                         {"Rat42", 7.5},   {"MGH10", 9},     {"Rat43", 7},     {"Bennett5", 9}};
   for (const Case& c : cases) {
-    const testdata::NistSet* set = Find(sets, c.name);
+    const testdata::NistSet* set = testdata::FindSet(sets, c.name);
     ASSERT_NE(set, nullptr) << c.name;
     CApprox approx;
     FuncParams params{0, 0, static_cast<double>(set->degree)};
@@ -84,7 +75,7 @@ TEST(FitStatistics, StandardErrorsMatchTheCertifiedStandardDeviations) {
   }
   // Wampler1 and Wampler2 lie exactly on their polynomials: certified 0.
   for (const char* name : {"Wampler1", "Wampler2"}) {
-    const testdata::NistSet* set = Find(sets, name);
+    const testdata::NistSet* set = testdata::FindSet(sets, name);
     ASSERT_NE(set, nullptr) << name;
     const Fitted fit = Fit(PointsOf(set->x, set->y), {0, 0, 5});
     for (const ParameterEstimate& e : fit.stats.estimates) EXPECT_LT(e.standardError, 1e-9) << name;

@@ -28,21 +28,12 @@ namespace {
 // shared NIST collection so that every checkout carries them.
 const std::string kDataPath = std::string(TM_TEST_DATA_DIR) + "/nist_datasets.json";
 
-double LogRelativeError(double value, double certified) {
-  const double e = std::fabs(value - certified) / std::fabs(certified);
-  return e == 0 ? 15.0 : std::min(15.0, -std::log10(e));
-}
+using testdata::LogRelativeError;
 
 std::vector<DotValue> PointsOf(const testdata::NistSet& set) {
   std::vector<DotValue> points;
   for (std::size_t i = 0; i < set.x.size(); ++i) points.emplace_back(set.x[i], set.y[i], 0.0);
   return points;
-}
-
-const testdata::NistSet* Find(const std::vector<testdata::NistSet>& sets, const std::string& name) {
-  for (const auto& s : sets)
-    if (s.name == name) return &s;
-  return nullptr;
 }
 
 TEST(NistAccuracy, PolynomialSetsMeetTheirDigitBounds) {
@@ -57,7 +48,7 @@ TEST(NistAccuracy, PolynomialSetsMeetTheirDigitBounds) {
   for (const Case& c : {Case{"Norris", 12}, Case{"Pontius", 12}, Case{"Wampler1", 11},
                         Case{"Wampler2", 11}, Case{"Wampler3", 11}, Case{"Wampler4", 11},
                         Case{"Wampler5", 10}}) {
-    const testdata::NistSet* set = Find(sets, c.name);
+    const testdata::NistSet* set = testdata::FindSet(sets, c.name);
     ASSERT_NE(set, nullptr) << c.name;
     CApprox approx;
     FuncParams p{0, 0, static_cast<double>(set->degree)};
@@ -93,7 +84,7 @@ TEST(PolynomialAccuracy, CalendarYearsKeepTheCurve) {
 TEST(NistAccuracy, NonLinearFormulaReachesEckerle4FromItsSecondStart) {
   const auto sets = testdata::ReadNistSets(kDataPath);
   ASSERT_FALSE(sets.empty()) << "no certified data at " << kDataPath;
-  const testdata::NistSet* set = Find(sets, "Eckerle4");
+  const testdata::NistSet* set = testdata::FindSet(sets, "Eckerle4");
   ASSERT_NE(set, nullptr);
   CApprox approx;
   approx.formula = set->formula;
@@ -152,7 +143,7 @@ TEST(NistAccuracy, LevenbergMarquardtReachesEveryNonLinearSetFromTheFirstStart) 
   for (const testdata::NistSet& set : sets) nonLinear += set.kind == "nonlinear";
   EXPECT_EQ(nonLinear, 15);
   for (const Case& c : cases) {
-    const testdata::NistSet* set = Find(sets, c.name);
+    const testdata::NistSet* set = testdata::FindSet(sets, c.name);
     ASSERT_NE(set, nullptr) << c.name;
     const FuncParams p = FitNist(*set, 1, 1000);
     ASSERT_EQ(p[0], 90) << c.name << ": no convergence";

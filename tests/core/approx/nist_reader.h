@@ -2,7 +2,9 @@
 // a small JSON reader that keeps only what the accuracy tests need.
 #pragma once
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -131,6 +133,19 @@ inline std::vector<NistSet> ReadNistSets(const std::string& path) {
     sets.push_back(std::move(s));
   }
   return sets;
+}
+
+inline const NistSet* FindSet(const std::vector<NistSet>& sets, const std::string& name) {
+  for (const NistSet& s : sets)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+// Digits in agreement with a certified value (the log relative error), at
+// most 15.
+inline double LogRelativeError(double value, double certified) {
+  const double e = std::fabs(value - certified) / std::fabs(certified);
+  return e == 0 ? 15.0 : std::min(15.0, -std::log10(e));
 }
 
 }  // namespace tracemont::testdata
