@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QWizard>
@@ -37,6 +40,21 @@ class InfoPanelsTest : public QObject {
     // Every edit of one binding is one undo step.
     QVERIFY(doc.Undo());
     QCOMPARE(doc.Functions().front()->lineWidth, 1);
+  }
+
+  void copyAsOnTheFunctionPanelCopiesTheEquation() {
+    CMainDoc doc;
+    const FuncParams p{0, 0, 1, 0, 1, 10, 21, 0, 0, 0, 1, 2, 0};  // y = 1 + 2x
+    CPlotFunc* f = doc.NewFunction(p, {DotValue(0, 1), DotValue(0, 21), DotValue(10, 21), DotValue(10, 1)}, {});
+    QVERIFY(f);
+    CInfoPanels panels(doc, [] { return Rect{0, 0, 500, -400}; }, nullptr);
+    QVERIFY(panels.FunctionPanel().Bind(f->id, {100, 100}));
+    auto* copyAs = panels.FunctionPanel().findChild<QPushButton*>("CopyEquationAs");
+    QVERIFY(copyAs && copyAs->menu());
+    copyAs->menu()->findChild<QAction*>("CopyAs_latex")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("y = 1 + 2 \\cdot x"));
+    const QString dir = qEnvironmentVariable("TM_GRAB_DIR");
+    if (!dir.isEmpty()) panels.FunctionPanel().grab().save(QDir(dir).filePath("function_panel.png"));
   }
 
   void transformOnTheFunctionPanelReplacesTheFunctionByTheSeriesOfItsCurve() {
