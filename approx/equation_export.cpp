@@ -21,18 +21,49 @@ namespace {
 // Every method builds one tree; each form prints it in its own syntax.
 
 enum class Kind {
-  kNumber, kArgument, kNeg, kAdd, kSub, kMul, kDiv,
-  kPow,      // a general power (pow)
-  kIntPow,   // the argument's integer power of a polynomial term
-  kCall,     // a function of the formula language
-  kLessEq,   // a <= b, only as the condition of kSelect
-  kSelect,   // cond ? a : b
-  kSteps,    // the staircase of piece linear: levels by trunc(t), clipped
+  kNumber,
+  kArgument,
+  kNeg,
+  kAdd,
+  kSub,
+  kMul,
+  kDiv,
+  kPow,     // a general power (pow)
+  kIntPow,  // the argument's integer power of a polynomial term
+  kCall,    // a function of the formula language
+  kLessEq,  // a <= b, only as the condition of kSelect
+  kSelect,  // cond ? a : b
+  kSteps,   // the staircase of piece linear: levels by trunc(t), clipped
 };
 
 enum class Fn {
-  kAbs, kAsin, kAcos, kAtan, kJ0, kJ1, kJn, kY0, kY1, kYn, kCos, kCosh, kExp, kTrunc, kLn,
-  kLog10, kSqrt, kSin, kSinh, kTan, kTanh, kFactorial, kGamma, kBeta, kMax, kMin, kFmod
+  kAbs,
+  kAsin,
+  kAcos,
+  kAtan,
+  kJ0,
+  kJ1,
+  kJn,
+  kY0,
+  kY1,
+  kYn,
+  kCos,
+  kCosh,
+  kExp,
+  kTrunc,
+  kLn,
+  kLog10,
+  kSqrt,
+  kSin,
+  kSinh,
+  kTan,
+  kTanh,
+  kFactorial,
+  kGamma,
+  kBeta,
+  kMax,
+  kMin,
+  kFmod
 };
 
 struct Node;
@@ -95,7 +126,8 @@ bool AllFinite(const Node& n) {
 
 bool UsesArgument(const Node& n) {
   if (n.kind == Kind::kArgument) return true;
-  return std::any_of(n.args.begin(), n.args.end(), [](const NodePtr& a) { return UsesArgument(*a); });
+  return std::any_of(n.args.begin(), n.args.end(),
+                     [](const NodePtr& a) { return UsesArgument(*a); });
 }
 
 // sum + c * term, written as a difference when c is negative and the sum
@@ -208,8 +240,7 @@ NodePtr NonLinear(const FuncParams& p, std::string& reason) {
   if (!record) return nullptr;
   const formula::CleanResult cleaned = formula::CleanFormula(record->formula);
   static const std::vector<std::string> kNames = {"a", "b", "c", "d", "u"};
-  const formula::FormulaProgram program =
-      formula::FormulaProgram::Compile(cleaned.text, kNames);
+  const formula::FormulaProgram program = formula::FormulaProgram::Compile(cleaned.text, kNames);
   if (!cleaned.ok || program.Failed()) {
     reason = "the formula does not read";
     return nullptr;
@@ -224,45 +255,112 @@ NodePtr NonLinear(const FuncParams& p, std::string& reason) {
     const NodePtr b = slots.count(in.b) ? slots[in.b] : nullptr;
     NodePtr out;
     switch (in.op) {
-      case Op::kNeg: out = Neg(a); break;
-      case Op::kAdd: out = Add(a, b); break;
-      case Op::kSub: out = Sub(a, b); break;
-      case Op::kMul: out = Mul(a, b); break;
-      case Op::kDiv: out = Div(a, b); break;
-      case Op::kMod: out = Call(Fn::kFmod, {a, b}); break;
-      case Op::kPow: out = Pow(a, b); break;
-      case Op::kAbs: out = Call(Fn::kAbs, {a}); break;
-      case Op::kAsin: out = Call(Fn::kAsin, {a}); break;
-      case Op::kAcos: out = Call(Fn::kAcos, {a}); break;
-      case Op::kAtan: out = Call(Fn::kAtan, {a}); break;
-      case Op::kBesselJ0: out = Call(Fn::kJ0, {a}); break;
-      case Op::kBesselJ1: out = Call(Fn::kJ1, {a}); break;
-      case Op::kBesselY0: out = Call(Fn::kY0, {a}); break;
-      case Op::kBesselY1: out = Call(Fn::kY1, {a}); break;
-      case Op::kCos: out = Call(Fn::kCos, {a}); break;
-      case Op::kCosh: out = Call(Fn::kCosh, {a}); break;
-      case Op::kExp: out = Call(Fn::kExp, {a}); break;
-      case Op::kInt: out = Call(Fn::kTrunc, {a}); break;
-      case Op::kLn: out = Call(Fn::kLn, {a}); break;
-      case Op::kLog: out = Call(Fn::kLog10, {a}); break;
-      case Op::kSqrt: out = Call(Fn::kSqrt, {a}); break;
-      case Op::kSin: out = Call(Fn::kSin, {a}); break;
-      case Op::kSinh: out = Call(Fn::kSinh, {a}); break;
-      case Op::kTan: out = Call(Fn::kTan, {a}); break;
-      case Op::kTanh: out = Call(Fn::kTanh, {a}); break;
-      case Op::kFactorial: out = Call(Fn::kFactorial, {a}); break;
-      case Op::kGamma: out = Call(Fn::kGamma, {a}); break;
-      case Op::kBesselJn: out = Call(Fn::kJn, {a, b}); break;
-      case Op::kBesselYn: out = Call(Fn::kYn, {a, b}); break;
-      case Op::kBeta: out = Call(Fn::kBeta, {a, b}); break;
-      case Op::kMax: out = Call(Fn::kMax, {a, b}); break;
-      case Op::kMin: out = Call(Fn::kMin, {a, b}); break;
+      case Op::kNeg:
+        out = Neg(a);
+        break;
+      case Op::kAdd:
+        out = Add(a, b);
+        break;
+      case Op::kSub:
+        out = Sub(a, b);
+        break;
+      case Op::kMul:
+        out = Mul(a, b);
+        break;
+      case Op::kDiv:
+        out = Div(a, b);
+        break;
+      case Op::kMod:
+        out = Call(Fn::kFmod, {a, b});
+        break;
+      case Op::kPow:
+        out = Pow(a, b);
+        break;
+      case Op::kAbs:
+        out = Call(Fn::kAbs, {a});
+        break;
+      case Op::kAsin:
+        out = Call(Fn::kAsin, {a});
+        break;
+      case Op::kAcos:
+        out = Call(Fn::kAcos, {a});
+        break;
+      case Op::kAtan:
+        out = Call(Fn::kAtan, {a});
+        break;
+      case Op::kBesselJ0:
+        out = Call(Fn::kJ0, {a});
+        break;
+      case Op::kBesselJ1:
+        out = Call(Fn::kJ1, {a});
+        break;
+      case Op::kBesselY0:
+        out = Call(Fn::kY0, {a});
+        break;
+      case Op::kBesselY1:
+        out = Call(Fn::kY1, {a});
+        break;
+      case Op::kCos:
+        out = Call(Fn::kCos, {a});
+        break;
+      case Op::kCosh:
+        out = Call(Fn::kCosh, {a});
+        break;
+      case Op::kExp:
+        out = Call(Fn::kExp, {a});
+        break;
+      case Op::kInt:
+        out = Call(Fn::kTrunc, {a});
+        break;
+      case Op::kLn:
+        out = Call(Fn::kLn, {a});
+        break;
+      case Op::kLog:
+        out = Call(Fn::kLog10, {a});
+        break;
+      case Op::kSqrt:
+        out = Call(Fn::kSqrt, {a});
+        break;
+      case Op::kSin:
+        out = Call(Fn::kSin, {a});
+        break;
+      case Op::kSinh:
+        out = Call(Fn::kSinh, {a});
+        break;
+      case Op::kTan:
+        out = Call(Fn::kTan, {a});
+        break;
+      case Op::kTanh:
+        out = Call(Fn::kTanh, {a});
+        break;
+      case Op::kFactorial:
+        out = Call(Fn::kFactorial, {a});
+        break;
+      case Op::kGamma:
+        out = Call(Fn::kGamma, {a});
+        break;
+      case Op::kBesselJn:
+        out = Call(Fn::kJn, {a, b});
+        break;
+      case Op::kBesselYn:
+        out = Call(Fn::kYn, {a, b});
+        break;
+      case Op::kBeta:
+        out = Call(Fn::kBeta, {a, b});
+        break;
+      case Op::kMax:
+        out = Call(Fn::kMax, {a, b});
+        break;
+      case Op::kMin:
+        out = Call(Fn::kMin, {a, b});
+        break;
       case Op::kNormal:
         // exp(-0.25 x x / (s s)) / (s sqrt(2 pi)), as the evaluator computes it.
         out = Div(Call(Fn::kExp, {Div(Mul(Mul(Num(-0.25), a), a), Mul(b, b))}),
                   Mul(b, Num(std::sqrt(2.0 * formula::kPi))));
         break;
-      case Op::kFail: return nullptr;
+      case Op::kFail:
+        return nullptr;
     }
     slots[in.dst] = out;
   }
@@ -277,13 +375,18 @@ NodePtr GammaOf(const NodePtr& x) {
   };
   const NodePtr stirling =
       Mul(Mul(Call(Fn::kSqrt, {Div(Num(2.0 * formula::kPi), x)}), Pow(x, x)),
-          Call(Fn::kExp, {Sub(Sub(Div(Num(0.0833333), x), Div(Num(0.00277777), Mul(Mul(x, x), x))), x)}));
-  return Select(LessEq(x, Num(1.5)), quartic(0.8381886, 4.53889793, 9.69529949, 9.71633752, 4.72177274),
-         Select(LessEq(x, Num(3.0)), quartic(0.10313867, 0.76558711, 2.5305215, 3.81093902, 2.97423187),
-         Select(LessEq(x, Num(4.5)), quartic(1.05613222, 13.78206423, 69.64262748, 158.44821978, 137.1889627),
-         Select(LessEq(x, Num(6.0)),
-                quartic(17.8848685, 346.24448872, 2540.77068329, 8345.27844238, 10333.60119629),
-                stirling))));
+          Call(Fn::kExp,
+               {Sub(Sub(Div(Num(0.0833333), x), Div(Num(0.00277777), Mul(Mul(x, x), x))), x)}));
+  return Select(
+      LessEq(x, Num(1.5)), quartic(0.8381886, 4.53889793, 9.69529949, 9.71633752, 4.72177274),
+      Select(LessEq(x, Num(3.0)),
+             quartic(0.10313867, 0.76558711, 2.5305215, 3.81093902, 2.97423187),
+             Select(LessEq(x, Num(4.5)),
+                    quartic(1.05613222, 13.78206423, 69.64262748, 158.44821978, 137.1889627),
+                    Select(LessEq(x, Num(6.0)),
+                           quartic(17.8848685, 346.24448872, 2540.77068329, 8345.27844238,
+                                   10333.60119629),
+                           stirling))));
 }
 
 // --- printing ----------------------------------------------------------------------------
@@ -315,7 +418,8 @@ class Printer {
       if (e == std::string::npos) return text;
       const std::string mantissa = text.substr(0, e);
       const int exponent = std::atoi(text.c_str() + e + 1);
-      return (mantissa == "1" ? "" : mantissa + " \\times ") + "10^{" + std::to_string(exponent) + "}";
+      return (mantissa == "1" ? "" : mantissa + " \\times ") + "10^{" + std::to_string(exponent) +
+             "}";
     }
     // A float literal everywhere: gnuplot divides integers as integers.
     if (text.find_first_of(".e") == std::string::npos) text += ".0";
@@ -325,7 +429,8 @@ class Printer {
   // The child's text, bracketed when it binds weaker than `need`.
   std::string Child(const Node& n, int need) {
     Out out = Text(n);
-    if (out.strength < need) return Latex() ? "\\left(" + out.text + "\\right)" : "(" + out.text + ")";
+    if (out.strength < need)
+      return Latex() ? "\\left(" + out.text + "\\right)" : "(" + out.text + ")";
     return out.text;
   }
 
@@ -339,8 +444,10 @@ class Printer {
       case Kind::kNumber:
         // LaTeX brackets a negative factor: x \cdot (-2).
         return {Number(n.value), !std::signbit(n.value) ? kAtom : Latex() ? kProduct : kUnary};
-      case Kind::kArgument: return {Argument(), kAtom};
-      case Kind::kNeg: return {"-" + Child(*n.args[0], kAtom), kUnary};
+      case Kind::kArgument:
+        return {Argument(), kAtom};
+      case Kind::kNeg:
+        return {"-" + Child(*n.args[0], kAtom), kUnary};
       case Kind::kAdd: {
         // a + (-5) is written a - 5: the same value, exactly.
         const Node& b = *n.args[1];
@@ -348,20 +455,27 @@ class Printer {
           return {Child(*n.args[0], kSum) + " - " + Number(-b.value), kSum};
         return {Child(*n.args[0], kSum) + " + " + Child(b, kSum + 1), kSum};
       }
-      case Kind::kSub: return {Child(*n.args[0], kSum) + " - " + Child(*n.args[1], kSum + 1), kSum};
+      case Kind::kSub:
+        return {Child(*n.args[0], kSum) + " - " + Child(*n.args[1], kSum + 1), kSum};
       case Kind::kMul: {
         const std::string op = Latex() ? " \\cdot " : "*";
         return {Child(*n.args[0], kProduct) + op + Child(*n.args[1], kProduct + 1), kProduct};
       }
       case Kind::kDiv:
-        if (Latex()) return {"\\frac{" + Text(*n.args[0]).text + "}{" + Text(*n.args[1]).text + "}", kAtom};
+        if (Latex())
+          return {"\\frac{" + Text(*n.args[0]).text + "}{" + Text(*n.args[1]).text + "}", kAtom};
         return {Child(*n.args[0], kProduct) + "/" + Child(*n.args[1], kProduct + 1), kProduct};
       case Kind::kPow:
-      case Kind::kIntPow: return Power(n);
-      case Kind::kCall: return Function(n);
-      case Kind::kLessEq: return {Child(*n.args[0], kSum) + " <= " + Child(*n.args[1], kSum), 0};
-      case Kind::kSelect: return Choice(Text(*n.args[0]).text, Text(*n.args[1]).text, Text(*n.args[2]).text);
-      case Kind::kSteps: return Steps(n);
+      case Kind::kIntPow:
+        return Power(n);
+      case Kind::kCall:
+        return Function(n);
+      case Kind::kLessEq:
+        return {Child(*n.args[0], kSum) + " <= " + Child(*n.args[1], kSum), 0};
+      case Kind::kSelect:
+        return Choice(Text(*n.args[0]).text, Text(*n.args[1]).text, Text(*n.args[2]).text);
+      case Kind::kSteps:
+        return Steps(n);
     }
     return {};
   }
@@ -375,11 +489,14 @@ class Printer {
       case EquationForm::kPython:
         // numpy's power: NaN for a negative base with a fractional exponent,
         // as the program (Python's own ** would give a complex number).
-        if (!integer) return {"np.power(" + Text(*n.args[0]).text + ", " + Text(*n.args[1]).text + ")", kAtom};
+        if (!integer)
+          return {"np.power(" + Text(*n.args[0]).text + ", " + Text(*n.args[1]).text + ")", kAtom};
         return {base + "**" + exponent, kUnary};
       // Bracketed under a sign: a spreadsheet reads -A1^2 as (-A1)^2.
-      case EquationForm::kGnuplot: return {base + "**" + exponent, kUnary};
-      case EquationForm::kSpreadsheet: return {base + "^" + exponent, kUnary};
+      case EquationForm::kGnuplot:
+        return {base + "**" + exponent, kUnary};
+      case EquationForm::kSpreadsheet:
+        return {base + "^" + exponent, kUnary};
       case EquationForm::kLatex:
         return {base + "^{" + (integer ? exponent : Text(*n.args[1]).text) + "}", kAtom};
     }
@@ -388,20 +505,28 @@ class Printer {
 
   Out Choice(const std::string& c, const std::string& a, const std::string& b) {
     switch (form_) {
-      case EquationForm::kPython: return {"np.where(" + c + ", " + a + ", " + b + ")", kAtom};
-      case EquationForm::kGnuplot: return {"(" + c + " ? " + a + " : " + b + ")", kAtom};
-      case EquationForm::kSpreadsheet: return {"IF(" + c + ", " + a + ", " + b + ")", kAtom};
-      case EquationForm::kLatex: break;
+      case EquationForm::kPython:
+        return {"np.where(" + c + ", " + a + ", " + b + ")", kAtom};
+      case EquationForm::kGnuplot:
+        return {"(" + c + " ? " + a + " : " + b + ")", kAtom};
+      case EquationForm::kSpreadsheet:
+        return {"IF(" + c + ", " + a + ", " + b + ")", kAtom};
+      case EquationForm::kLatex:
+        break;
     }
-    return {"\\begin{cases} " + a + " & " + c + " \\\\ " + b + " & \\text{otherwise} \\end{cases}", kAtom};
+    return {"\\begin{cases} " + a + " & " + c + " \\\\ " + b + " & \\text{otherwise} \\end{cases}",
+            kAtom};
   }
 
   Out Call1(const char* python, const char* gnuplot, const char* sheet, const char* latex,
             const Node& x) {
     switch (form_) {
-      case EquationForm::kPython: return {std::string(python) + "(" + Text(x).text + ")", kAtom};
-      case EquationForm::kGnuplot: return {std::string(gnuplot) + "(" + Text(x).text + ")", kAtom};
-      case EquationForm::kSpreadsheet: return {std::string(sheet) + "(" + Text(x).text + ")", kAtom};
+      case EquationForm::kPython:
+        return {std::string(python) + "(" + Text(x).text + ")", kAtom};
+      case EquationForm::kGnuplot:
+        return {std::string(gnuplot) + "(" + Text(x).text + ")", kAtom};
+      case EquationForm::kSpreadsheet:
+        return {std::string(sheet) + "(" + Text(x).text + ")", kAtom};
       case EquationForm::kLatex:
         return {std::string(latex) + "\\left(" + Text(x).text + "\\right)", kAtom};
     }
@@ -414,18 +539,30 @@ class Printer {
       case Fn::kAbs:
         if (Latex()) return {"\\left|" + Text(x).text + "\\right|", kAtom};
         return Call1("np.abs", "abs", "ABS", "", x);
-      case Fn::kAsin: return Call1("np.arcsin", "asin", "ASIN", "\\arcsin", x);
-      case Fn::kAcos: return Call1("np.arccos", "acos", "ACOS", "\\arccos", x);
-      case Fn::kAtan: return Call1("np.arctan", "atan", "ATAN", "\\arctan", x);
-      case Fn::kCos: return Call1("np.cos", "cos", "COS", "\\cos", x);
-      case Fn::kCosh: return Call1("np.cosh", "cosh", "COSH", "\\cosh", x);
-      case Fn::kExp: return Call1("np.exp", "exp", "EXP", "\\exp", x);
-      case Fn::kLn: return Call1("np.log", "log", "LN", "\\ln", x);
-      case Fn::kLog10: return Call1("np.log10", "log10", "LOG10", "\\log_{10}", x);
-      case Fn::kSin: return Call1("np.sin", "sin", "SIN", "\\sin", x);
-      case Fn::kSinh: return Call1("np.sinh", "sinh", "SINH", "\\sinh", x);
-      case Fn::kTan: return Call1("np.tan", "tan", "TAN", "\\tan", x);
-      case Fn::kTanh: return Call1("np.tanh", "tanh", "TANH", "\\tanh", x);
+      case Fn::kAsin:
+        return Call1("np.arcsin", "asin", "ASIN", "\\arcsin", x);
+      case Fn::kAcos:
+        return Call1("np.arccos", "acos", "ACOS", "\\arccos", x);
+      case Fn::kAtan:
+        return Call1("np.arctan", "atan", "ATAN", "\\arctan", x);
+      case Fn::kCos:
+        return Call1("np.cos", "cos", "COS", "\\cos", x);
+      case Fn::kCosh:
+        return Call1("np.cosh", "cosh", "COSH", "\\cosh", x);
+      case Fn::kExp:
+        return Call1("np.exp", "exp", "EXP", "\\exp", x);
+      case Fn::kLn:
+        return Call1("np.log", "log", "LN", "\\ln", x);
+      case Fn::kLog10:
+        return Call1("np.log10", "log10", "LOG10", "\\log_{10}", x);
+      case Fn::kSin:
+        return Call1("np.sin", "sin", "SIN", "\\sin", x);
+      case Fn::kSinh:
+        return Call1("np.sinh", "sinh", "SINH", "\\sinh", x);
+      case Fn::kTan:
+        return Call1("np.tan", "tan", "TAN", "\\tan", x);
+      case Fn::kTanh:
+        return Call1("np.tanh", "tanh", "TANH", "\\tanh", x);
       case Fn::kSqrt:
         if (Latex()) return {"\\sqrt{" + Text(x).text + "}", kAtom};
         return Call1("np.sqrt", "sqrt", "SQRT", "", x);
@@ -433,15 +570,23 @@ class Printer {
         // gnuplot's int() is an integer: real() keeps the arithmetic in floats.
         if (form_ == EquationForm::kGnuplot) return {"real(int(" + Text(x).text + "))", kAtom};
         return Call1("np.trunc", "", "TRUNC", "\\operatorname{trunc}", x);
-      case Fn::kJ0: case Fn::kJ1: case Fn::kY0: case Fn::kY1: return Bessel(n);
-      case Fn::kJn: case Fn::kYn: return Bessel(n);
+      case Fn::kJ0:
+      case Fn::kJ1:
+      case Fn::kY0:
+      case Fn::kY1:
+        return Bessel(n);
+      case Fn::kJn:
+      case Fn::kYn:
+        return Bessel(n);
       case Fn::kFactorial:
         switch (form_) {
           case EquationForm::kPython:
             special_ = true;
             return {"special.factorial(np.trunc(" + Text(x).text + "))", kAtom};
-          case EquationForm::kGnuplot: return {"gamma(real(int(" + Text(x).text + ")) + 1.0)", kAtom};
-          case EquationForm::kSpreadsheet: return {"FACT(" + Text(x).text + ")", kAtom};
+          case EquationForm::kGnuplot:
+            return {"gamma(real(int(" + Text(x).text + ")) + 1.0)", kAtom};
+          case EquationForm::kSpreadsheet:
+            return {"FACT(" + Text(x).text + ")", kAtom};
           case EquationForm::kLatex:
             return {"\\left\\lfloor " + Text(x).text + " \\right\\rfloor!", kAtom};
         }
@@ -451,13 +596,17 @@ class Printer {
         return Text(*GammaOf(n.args[0]));
       case Fn::kBeta:
         if (Latex())
-          return {"\\mathrm{B}\\left(" + Text(x).text + ", " + Text(*n.args[1]).text + "\\right)", kAtom};
-        return Text(*Div(Mul(GammaOf(n.args[0]), GammaOf(n.args[1])), GammaOf(Add(n.args[0], n.args[1]))));
+          return {"\\mathrm{B}\\left(" + Text(x).text + ", " + Text(*n.args[1]).text + "\\right)",
+                  kAtom};
+        return Text(
+            *Div(Mul(GammaOf(n.args[0]), GammaOf(n.args[1])), GammaOf(Add(n.args[0], n.args[1]))));
       case Fn::kMax:
       case Fn::kMin: {
         const std::string a = Text(x).text, b = Text(*n.args[1]).text;
         const bool max = n.fn == Fn::kMax;
-        if (Latex()) return {std::string(max ? "\\max" : "\\min") + "\\left(" + a + ", " + b + "\\right)", kAtom};
+        if (Latex())
+          return {std::string(max ? "\\max" : "\\min") + "\\left(" + a + ", " + b + "\\right)",
+                  kAtom};
         // The language's max(a, b) is b when a < b, else a; min(a, b) is b
         // when b < a, else a.
         const std::string less = form_ == EquationForm::kSpreadsheet ? "<" : " < ";
@@ -470,10 +619,14 @@ class Printer {
             return {"np.fmod(" + Text(x).text + ", " + Text(*n.args[1]).text + ")", kAtom};
           // The remainder with the dividend's sign (the spreadsheet's MOD
           // takes the divisor's, gnuplot's % takes integers only).
-          case EquationForm::kGnuplot: return {"(" + a + " - " + b + "*real(int(" + a + "/" + b + ")))", kAtom};
-          case EquationForm::kSpreadsheet: return {"(" + a + " - " + b + "*TRUNC(" + a + "/" + b + "))", kAtom};
+          case EquationForm::kGnuplot:
+            return {"(" + a + " - " + b + "*real(int(" + a + "/" + b + ")))", kAtom};
+          case EquationForm::kSpreadsheet:
+            return {"(" + a + " - " + b + "*TRUNC(" + a + "/" + b + "))", kAtom};
           case EquationForm::kLatex:
-            return {"\\operatorname{fmod}\\left(" + Text(x).text + ", " + Text(*n.args[1]).text + "\\right)", kAtom};
+            return {"\\operatorname{fmod}\\left(" + Text(x).text + ", " + Text(*n.args[1]).text +
+                        "\\right)",
+                    kAtom};
         }
         break;
       }
@@ -484,14 +637,17 @@ class Printer {
   Out Bessel(const Node& n) {
     const bool first = n.fn == Fn::kJ0 || n.fn == Fn::kJ1 || n.fn == Fn::kJn;
     const bool ordered = n.fn == Fn::kJn || n.fn == Fn::kYn;
-    const std::string order = ordered ? Text(*n.args[0]).text
-                                      : (n.fn == Fn::kJ0 || n.fn == Fn::kY0 ? "0" : "1");
+    const std::string order =
+        ordered ? Text(*n.args[0]).text : (n.fn == Fn::kJ0 || n.fn == Fn::kY0 ? "0" : "1");
     const std::string x = Text(*n.args[ordered ? 1 : 0]).text;
     switch (form_) {
       case EquationForm::kPython:
         special_ = true;
-        if (!ordered) return {std::string("special.") + (first ? "j" : "y") + order + "(" + x + ")", kAtom};
-        return {std::string("special.") + (first ? "jv" : "yv") + "(np.trunc(" + order + "), " + x + ")", kAtom};
+        if (!ordered)
+          return {std::string("special.") + (first ? "j" : "y") + order + "(" + x + ")", kAtom};
+        return {std::string("special.") + (first ? "jv" : "yv") + "(np.trunc(" + order + "), " + x +
+                    ")",
+                kAtom};
       case EquationForm::kGnuplot:
         if (!ordered) return {std::string(first ? "besj" : "besy") + order + "(" + x + ")", kAtom};
         return {std::string(first ? "besjn" : "besyn") + "(int(" + order + "), " + x + ")", kAtom};
@@ -514,15 +670,18 @@ class Printer {
         return {"np.take([" + list + "], np.clip(np.floor(" + t + "), 0, " +
                     std::to_string(count - 1) + ").astype(int))",
                 kAtom};
-      case EquationForm::kGnuplot: return {Split(t, levels, 0, count), kAtom};
+      case EquationForm::kGnuplot:
+        return {Split(t, levels, 0, count), kAtom};
       case EquationForm::kSpreadsheet:
         if (count > 254) {
           error = "a spreadsheet formula chooses among at most 254 steps";
           return {};
         }
-        return {"CHOOSE(MIN(MAX(INT(" + t + "), 0), " + std::to_string(count - 1) + ") + 1, " + list + ")",
+        return {"CHOOSE(MIN(MAX(INT(" + t + "), 0), " + std::to_string(count - 1) + ") + 1, " +
+                    list + ")",
                 kAtom};
-      case EquationForm::kLatex: break;
+      case EquationForm::kLatex:
+        break;
     }
     std::string text = "\\begin{cases} ";
     const double width = (n.umax - n.umin) / static_cast<double>(count);
@@ -562,13 +721,23 @@ NodePtr TreeOf(const FuncParams& p, std::string& reason) {
   const int id = MethodOf(p);
   if (IsRegressionFamily(id)) return Regression(p);
   switch (id) {
-    case method::kPieceLinear: return PieceLinear(p);
-    case method::kLogistic1: case method::kLogistic2: return Logistic(p);
-    case method::kFourier: return Fourier(p);
-    case method::kNeural1: case method::kNeural2: return Neural(p);
-    case method::kNonLinear: return NonLinear(p, reason);
-    case method::kPlugin: reason = "the plug-in's function has no formula here"; return nullptr;
-    default: break;
+    case method::kPieceLinear:
+      return PieceLinear(p);
+    case method::kLogistic1:
+    case method::kLogistic2:
+      return Logistic(p);
+    case method::kFourier:
+      return Fourier(p);
+    case method::kNeural1:
+    case method::kNeural2:
+      return Neural(p);
+    case method::kNonLinear:
+      return NonLinear(p, reason);
+    case method::kPlugin:
+      reason = "the plug-in's function has no formula here";
+      return nullptr;
+    default:
+      break;
   }
   reason = "the curve is not a formula of its argument";
   return nullptr;
@@ -578,10 +747,14 @@ NodePtr TreeOf(const FuncParams& p, std::string& reason) {
 
 std::string_view EquationFormName(EquationForm form) {
   switch (form) {
-    case EquationForm::kPython: return "python";
-    case EquationForm::kGnuplot: return "gnuplot";
-    case EquationForm::kSpreadsheet: return "spreadsheet";
-    case EquationForm::kLatex: return "latex";
+    case EquationForm::kPython:
+      return "python";
+    case EquationForm::kGnuplot:
+      return "gnuplot";
+    case EquationForm::kSpreadsheet:
+      return "spreadsheet";
+    case EquationForm::kLatex:
+      return "latex";
   }
   return "";
 }
@@ -594,10 +767,14 @@ std::optional<EquationForm> EquationFormNamed(std::string_view name) {
 
 std::string_view EquationFormCaption(EquationForm form) {
   switch (form) {
-    case EquationForm::kPython: return "Python/numpy";
-    case EquationForm::kGnuplot: return "gnuplot";
-    case EquationForm::kSpreadsheet: return "Spreadsheet formula";
-    case EquationForm::kLatex: return "LaTeX";
+    case EquationForm::kPython:
+      return "Python/numpy";
+    case EquationForm::kGnuplot:
+      return "gnuplot";
+    case EquationForm::kSpreadsheet:
+      return "Spreadsheet formula";
+    case EquationForm::kLatex:
+      return "LaTeX";
   }
   return "";
 }
@@ -636,9 +813,15 @@ EquationText ExportEquation(const FuncParams& p, EquationForm form) {
       out.text += "\ndef f(" + argument + "):\n    return " + value + "\n";
       break;
     }
-    case EquationForm::kGnuplot: out.text = "f(" + argument + ") = " + expression; break;
-    case EquationForm::kSpreadsheet: out.text = "=" + expression; break;
-    case EquationForm::kLatex: out.text = std::string(reversed ? "x" : "y") + " = " + expression; break;
+    case EquationForm::kGnuplot:
+      out.text = "f(" + argument + ") = " + expression;
+      break;
+    case EquationForm::kSpreadsheet:
+      out.text = "=" + expression;
+      break;
+    case EquationForm::kLatex:
+      out.text = std::string(reversed ? "x" : "y") + " = " + expression;
+      break;
   }
   out.ok = true;
   return out;

@@ -46,11 +46,12 @@ std::optional<std::vector<double>> Covariance(std::vector<double> jacobian, std:
   qrfac(rows, cols, jacobian.data(), rows, 1, pivots.data(), cols, diagonal.data(), norms2.data(),
         work.data());
   for (std::size_t j = 0; j < p; ++j) jacobian[j * m + j] = diagonal[j];
-  const int rank = covar1(rows, cols, rss, jacobian.data(), rows, pivots.data(), kRankTolerance,
-                          work.data());
+  const int rank =
+      covar1(rows, cols, rss, jacobian.data(), rows, pivots.data(), kRankTolerance, work.data());
   std::vector<double> cov(p * p);
   for (std::size_t r = 0; r < p; ++r)
-    for (std::size_t c = 0; c < p; ++c) cov[r * p + c] = jacobian[c * m + r] / (norms[r] * norms[c]);
+    for (std::size_t c = 0; c < p; ++c)
+      cov[r * p + c] = jacobian[c * m + r] / (norms[r] * norms[c]);
   // covar1 answers 0 for full rank, else the rank: the dependent columns
   // come back as zeros.
   if (rank != 0)
@@ -124,7 +125,8 @@ std::vector<double> RegressionErrors(const FuncParams& p, const FitData& data) {
     long double variance = 0.0L;
     for (std::size_t r = 0; r < unknowns; ++r)
       for (std::size_t c = 0; c < unknowns; ++c)
-        variance += transform[k * unknowns + r] * (*covB)[r * unknowns + c] * transform[k * unknowns + c];
+        variance +=
+            transform[k * unknowns + r] * (*covB)[r * unknowns + c] * transform[k * unknowns + c];
     errors[k] = std::sqrt(static_cast<double>(variance));
   }
   return errors;
@@ -172,8 +174,9 @@ std::vector<double> FourierErrors(const FuncParams& p, const FitData& data,
   for (std::size_t i = 0; i < m; ++i) {
     for (std::size_t r = 0; r < unknowns; ++r) {
       const double j = static_cast<double>((r + 1) / 2);
-      jacobian[r * m + i] =
-          r == 0 ? 1.0 : r % 2 == 1 ? std::cos(j * omega * data.u[i]) : std::sin(j * omega * data.u[i]);
+      jacobian[r * m + i] = r == 0       ? 1.0
+                            : r % 2 == 1 ? std::cos(j * omega * data.u[i])
+                                         : std::sin(j * omega * data.u[i]);
     }
     const double e = data.v[i] - fitted[i];
     rss += e * e;
@@ -195,7 +198,8 @@ void NonLinearEstimates(const FuncParams& p, const FitData& data, FitStatistics&
   }
   const std::vector<double> errors = ErrorsOf(Covariance(jacobian->jacobian, m, used, rss), used);
   // The record follows the two packed texts.
-  const std::size_t record0 = kFuncHeaderSize + 2 + record->argument.size() + record->formula.size();
+  const std::size_t record0 =
+      kFuncHeaderSize + 2 + record->argument.size() + record->formula.size();
   const char* names[] = {"a", "b", "c", "d"};
   for (std::size_t j = 0; j < used; ++j) {
     const std::size_t k = jacobian->parameters[j];
@@ -287,8 +291,9 @@ FitStatistics ComputeFitStatistics(const FuncParams& params, const FitData& data
     out.parameters = 3 * StoredInt(block[15]);
     out.note = "No standard errors: the network's weights are not determined one by one.";
   } else {
-    out.note = "No standard errors or degrees of freedom: the plug-in does not say how many "
-               "parameters it fits.";
+    out.note =
+        "No standard errors or degrees of freedom: the plug-in does not say how many "
+        "parameters it fits.";
   }
   if (out.parameters >= 0) {
     out.degreesOfFreedom = static_cast<int>(m) - out.parameters;
@@ -313,9 +318,12 @@ double StandardErrorAt(const FitStatistics& stats, std::size_t index) {
 std::vector<std::string> StatisticsLines(const FitStatistics& stats) {
   std::vector<std::string> lines;
   if (stats.available) {
-    const auto number = [](double v) { return std::isfinite(v) ? StrFormat("%.6g", v) : std::string("-"); };
+    const auto number = [](double v) {
+      return std::isfinite(v) ? StrFormat("%.6g", v) : std::string("-");
+    };
     std::string r2 = "R\xC2\xB2 = " + number(stats.rSquared);
-    if (std::isfinite(stats.adjustedRSquared)) r2 += " (adjusted " + number(stats.adjustedRSquared) + ")";
+    if (std::isfinite(stats.adjustedRSquared))
+      r2 += " (adjusted " + number(stats.adjustedRSquared) + ")";
     lines.push_back(r2);
     if (stats.degreesOfFreedom > 0)
       lines.push_back("Residual standard error " + number(stats.residualStandardError) + " on " +

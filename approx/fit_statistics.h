@@ -32,8 +32,8 @@
 namespace tracemont {
 
 struct ParameterEstimate {
-  std::string name;           // "a0", "a1", ...; "cos1", "sin1"; "a" .. "d"
-  std::size_t index = 0;      // where the value is stored in the vector
+  std::string name;       // "a0", "a1", ...; "cos1", "sin1"; "a" .. "d"
+  std::size_t index = 0;  // where the value is stored in the vector
   double value = 0.0;
   double standardError = 0.0;  // NaN where the parameter is not determined
 };
@@ -51,12 +51,12 @@ struct FitStatistics {
   int parameters = -1;        // fitted parameters; -1 when not known (plug-ins)
   int degreesOfFreedom = -1;  // points - parameters; -1 when not known
   double residualSumOfSquares = 0.0;
-  double rSquared = 0.0;            // 1 - RSS / TSS; NaN when the values do not vary
-  double adjustedRSquared = 0.0;    // NaN without degrees of freedom
+  double rSquared = 0.0;               // 1 - RSS / TSS; NaN when the values do not vary
+  double adjustedRSquared = 0.0;       // NaN without degrees of freedom
   double residualStandardError = 0.0;  // sqrt(RSS / dof); NaN without degrees of freedom
-  bool standardErrors = false;      // `estimates` carry standard errors
+  bool standardErrors = false;         // `estimates` carry standard errors
   std::vector<ParameterEstimate> estimates;
-  std::string note;  // what the figures are, or why some are missing
+  std::string note;                    // what the figures are, or why some are missing
   std::vector<FitResidual> residuals;  // in the order of the points
 };
 

@@ -11,7 +11,8 @@ QMenu* EquationMenu(QWidget* parent, std::function<void(EquationForm)> copy) {
   menu->setObjectName("EquationMenu");
   for (const EquationForm form : kEquationForms) {
     const std::string_view caption = EquationFormCaption(form);
-    QAction* action = menu->addAction(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
+    QAction* action =
+        menu->addAction(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
     action->setObjectName(QString("CopyAs_") + QString::fromUtf8(EquationFormName(form).data()));
     QObject::connect(action, &QAction::triggered, menu, [copy, form] { copy(form); });
   }

@@ -26,8 +26,9 @@ void ResidualPlot::Show(const FitStatistics& stats, const QString& argument, con
     const double residual = r.v - r.fitted;
     if (std::isfinite(r.u) && std::isfinite(residual)) dots_.push_back({r.u, residual});
   }
-  text_ = dots_.empty() ? (stats.note.empty() ? tr("No residuals.") : QString::fromStdString(stats.note))
-                        : QString();
+  text_ = dots_.empty()
+              ? (stats.note.empty() ? tr("No residuals.") : QString::fromStdString(stats.note))
+              : QString();
   update();
 }
 
@@ -65,7 +66,8 @@ void ResidualPlot::paintEvent(QPaintEvent*) {
   const int left = metrics.horizontalAdvance(Number(-r1)) + 12;
   const int top = metrics.height() + 6;
   const int bottom = metrics.height() * 2 + 6;
-  const QRect area(left, top, std::max(10, width() - left - 10), std::max(10, height() - top - bottom));
+  const QRect area(left, top, std::max(10, width() - left - 10),
+                   std::max(10, height() - top - bottom));
   const auto px = [&](double u) { return area.left() + (u - u0) / (u1 - u0) * area.width(); };
   const auto py = [&](double r) { return area.center().y() - r / r1 * (area.height() / 2.0); };
 
@@ -77,16 +79,20 @@ void ResidualPlot::paintEvent(QPaintEvent*) {
   painter.drawLine(QPointF(area.left(), py(0)), QPointF(area.right(), py(0)));
   painter.setPen(palette().text().color());
   const auto label = [&](double r) {
-    painter.drawText(QRect(0, static_cast<int>(py(r)) - metrics.height() / 2, left - 6, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, Number(r));
+    painter.drawText(
+        QRect(0, static_cast<int>(py(r)) - metrics.height() / 2, left - 6, metrics.height()),
+        Qt::AlignRight | Qt::AlignVCenter, Number(r));
   };
   label(r1);
   label(0);
   label(-r1);
   const int axisY = area.bottom() + 4;
-  painter.drawText(QRect(area.left(), axisY, area.width(), metrics.height()), Qt::AlignLeft, Number(u0));
-  painter.drawText(QRect(area.left(), axisY, area.width(), metrics.height()), Qt::AlignRight, Number(u1));
-  painter.drawText(QRect(area.left(), axisY, area.width(), metrics.height()), Qt::AlignHCenter, argument_);
+  painter.drawText(QRect(area.left(), axisY, area.width(), metrics.height()), Qt::AlignLeft,
+                   Number(u0));
+  painter.drawText(QRect(area.left(), axisY, area.width(), metrics.height()), Qt::AlignRight,
+                   Number(u1));
+  painter.drawText(QRect(area.left(), axisY, area.width(), metrics.height()), Qt::AlignHCenter,
+                   argument_);
 
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);

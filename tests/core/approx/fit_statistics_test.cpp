@@ -3,6 +3,8 @@
 // (tests/data/make_fit_statistics_table.py prints the table below), R² and
 // the residual error of every method family, and what the methods without
 // standard errors say.
+#include "approx/fit_statistics.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "approx/approx.h"
-#include "approx/fit_statistics.h"
 #include "approx/functions.h"
 #include "nist_reader.h"
 
@@ -50,11 +51,11 @@ TEST(FitStatistics, StandardErrorsMatchTheCertifiedStandardDeviations) {
     const char* name;
     double minimumLre;
   };
-  const Case cases[] = {{"Norris", 12},   {"Pontius", 12},  {"Wampler3", 12}, {"Wampler4", 12},
-                        {"Wampler5", 12}, {"Eckerle4", 8},  {"Misra1a", 9},   {"Chwirut2", 8},
+  const Case cases[] = {{"Norris", 12},    {"Pontius", 12}, {"Wampler3", 12}, {"Wampler4", 12},
+                        {"Wampler5", 12},  {"Eckerle4", 8}, {"Misra1a", 9},   {"Chwirut2", 8},
                         {"Chwirut1", 7.5}, {"DanWood", 9},  {"Misra1b", 9},   {"Misra1c", 9},
-                        {"Misra1d", 7.5}, {"Roszman1", 8},  {"MGH09", 6},     {"BoxBOD", 7},
-                        {"Rat42", 7.5},   {"MGH10", 9},     {"Rat43", 7},     {"Bennett5", 9}};
+                        {"Misra1d", 7.5},  {"Roszman1", 8}, {"MGH09", 6},     {"BoxBOD", 7},
+                        {"Rat42", 7.5},    {"MGH10", 9},    {"Rat43", 7},     {"Bennett5", 9}};
   for (const Case& c : cases) {
     const testdata::NistSet* set = testdata::FindSet(sets, c.name);
     ASSERT_NE(set, nullptr) << c.name;
@@ -70,7 +71,8 @@ TEST(FitStatistics, StandardErrorsMatchTheCertifiedStandardDeviations) {
     ASSERT_TRUE(fit.stats.standardErrors) << c.name;
     ASSERT_EQ(fit.stats.estimates.size(), set->certifiedSd.size()) << c.name;
     for (std::size_t k = 0; k < set->certifiedSd.size(); ++k)
-      EXPECT_GE(LogRelativeError(fit.stats.estimates[k].standardError, set->certifiedSd[k]), c.minimumLre)
+      EXPECT_GE(LogRelativeError(fit.stats.estimates[k].standardError, set->certifiedSd[k]),
+                c.minimumLre)
           << c.name << " parameter " << k;
   }
   // Wampler1 and Wampler2 lie exactly on their polynomials: certified 0.
@@ -99,11 +101,38 @@ TEST(FitStatistics, MatchNumpyAndScipyOnTheSamePoints) {
     int degreesOfFreedom;
   };
   const std::vector<Expected> table = {
-      {"polynomial", {2.0530212549955285, 0.4944517731253768, -0.029912192914706297}, {0.16366881070887965, 0.02900773206139275, 0.0010830115520843173}, 0.9909734444306344, 0.25124934360361351, 22},
-      {"power", {0.40267300961492047, 0.70082116783428139}, {0.015291065917668172, 0.0057663200774430252}, 0.99864350429699156, 0.11169598380538545, 19},
-      {"fourier", {-0.07344182003561904, 2.0019938363789489, -0.0061288414369892741, 0.0067049382382142753, -1.0149608013719991}, {0.053054098437835547, 0.073860412346749962, 0.076181290038074723, 0.074356896408938014, 0.075696773244851315}, 0.97807466410322275, 0.26451151944367435, 20},
-      {"nonlinear", {1.0138308488090013, 0.50201997614521643, 0.14967535339205995}, {0.13770672441571391, 0.044568088535667329, 0.0035338523746801724}, 0.9983645808905055, 0.25120784875200602, 22},
-      {"logistic", {2.9856059440665161, -0.36255232011036614}, {0.083877892430928122, 0.0057472184897800127}, 0.99377219053102661, 0.093158869065613978, 23},
+      {"polynomial",
+       {2.0530212549955285, 0.4944517731253768, -0.029912192914706297},
+       {0.16366881070887965, 0.02900773206139275, 0.0010830115520843173},
+       0.9909734444306344,
+       0.25124934360361351,
+       22},
+      {"power",
+       {0.40267300961492047, 0.70082116783428139},
+       {0.015291065917668172, 0.0057663200774430252},
+       0.99864350429699156,
+       0.11169598380538545,
+       19},
+      {"fourier",
+       {-0.07344182003561904, 2.0019938363789489, -0.0061288414369892741, 0.0067049382382142753,
+        -1.0149608013719991},
+       {0.053054098437835547, 0.073860412346749962, 0.076181290038074723, 0.074356896408938014,
+        0.075696773244851315},
+       0.97807466410322275,
+       0.26451151944367435,
+       20},
+      {"nonlinear",
+       {1.0138308488090013, 0.50201997614521643, 0.14967535339205995},
+       {0.13770672441571391, 0.044568088535667329, 0.0035338523746801724},
+       0.9983645808905055,
+       0.25120784875200602,
+       22},
+      {"logistic",
+       {2.9856059440665161, -0.36255232011036614},
+       {0.083877892430928122, 0.0057472184897800127},
+       0.99377219053102661,
+       0.093158869065613978,
+       23},
   };
   const std::vector<double> x = Arguments();
   const auto values = [&](auto f) {
@@ -123,7 +152,8 @@ TEST(FitStatistics, MatchNumpyAndScipyOnTheSamePoints) {
       EXPECT_EQ(fit.stats.note, "Standard errors from the fit of ln(Y).");
     } else if (name == "fourier") {
       fit = Fit(values([](double u) {
-                  return 5 + 2 * std::cos(2 * 3.14159 / 24 * u) - std::sin(4 * 3.14159 / 24 * u) + Noise(u);
+                  return 5 + 2 * std::cos(2 * 3.14159 / 24 * u) - std::sin(4 * 3.14159 / 24 * u) +
+                         Noise(u);
                 }),
                 {60, 0, 2});
     } else if (name == "nonlinear") {
@@ -131,11 +161,12 @@ TEST(FitStatistics, MatchNumpyAndScipyOnTheSamePoints) {
       approx.formula = "a+b*exp(c*u)";
       approx.startValues = {1, 1, 0.1, 0};
       approx.methodSettings = {1, 0, 500};
-      fit = Fit(values([](double u) { return 1 + 0.5 * std::exp(0.15 * u) + Noise(u); }), {90, 0, 1},
-                approx);
+      fit = Fit(values([](double u) { return 1 + 0.5 * std::exp(0.15 * u) + Noise(u); }),
+                {90, 0, 1}, approx);
     } else {
-      fit = Fit(values([](double u) { return 1 + 4 / (1 + std::exp(2 - 0.3 * u)) + 0.05 * Noise(u); }),
-                {50, 0, 1});
+      fit = Fit(
+          values([](double u) { return 1 + 4 / (1 + std::exp(2 - 0.3 * u)) + 0.05 * Noise(u); }),
+          {50, 0, 1});
     }
     ASSERT_TRUE(fit.stats.available);
     ASSERT_TRUE(fit.stats.standardErrors);
@@ -143,7 +174,8 @@ TEST(FitStatistics, MatchNumpyAndScipyOnTheSamePoints) {
     for (std::size_t k = 0; k < e.estimates.size(); ++k) {
       const ParameterEstimate& got = fit.stats.estimates[k];
       EXPECT_EQ(got.value, fit.params[got.index]) << got.name;
-      EXPECT_NEAR(got.value, e.estimates[k], 1e-7 * std::max(1.0, std::fabs(e.estimates[k]))) << got.name;
+      EXPECT_NEAR(got.value, e.estimates[k], 1e-7 * std::max(1.0, std::fabs(e.estimates[k])))
+          << got.name;
       EXPECT_NEAR(got.standardError, e.errors[k], 1e-6 * e.errors[k]) << got.name;
     }
     EXPECT_NEAR(fit.stats.rSquared, e.rSquared, 1e-10);
@@ -203,7 +235,8 @@ TEST(FitStatistics, OnlyThePointsTheFormUsedCount) {
   const std::vector<DotValue> points = PointsOf({0.01, 1, 2, 3, 4, 5}, {9, 5, 3, 2.4, 2.2, 2});
   CApprox approx;
   FuncParams params{2, 0, 1};
-  const std::vector<DotValue> range = {DotValue(0, 0), DotValue(0, 10), DotValue(4, 10), DotValue(4, 0)};
+  const std::vector<DotValue> range = {DotValue(0, 0), DotValue(0, 10), DotValue(4, 10),
+                                       DotValue(4, 0)};
   approx.FitFunction(points, params, range);
   const FitStatistics stats = ComputeFitStatistics(params, approx.FittedData());
   EXPECT_EQ(stats.points, 4u);
