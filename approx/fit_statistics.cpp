@@ -257,7 +257,16 @@ FitStatistics ComputeFitStatistics(const FuncParams& params, const FitData& data
     out.standardErrors = true;
   };
   const int n = StoredInt(params[2]);
-  if (IsRegressionFamily(id)) {
+  // Blocks too short for their method (vectors not made by a fit) give R²
+  // and nothing more, as their evaluators give 0.
+  const bool logistic = id == method::kLogistic1 || id == method::kLogistic2;
+  const bool neural = id == method::kNeural1 || id == method::kNeural2;
+  const int harmonics = id == method::kFourier && n >= 6 ? StoredInt(block[5]) : -1;
+  const bool shortBlock = (logistic && n < 7) || (neural && n < 16) ||
+                          (id == method::kFourier && (harmonics < 0 || 6 + 2LL * harmonics > n));
+  if (shortBlock) {
+    out.note = "The function's block is too short for its method.";
+  } else if (IsRegressionFamily(id)) {
     std::vector<std::string> names;
     std::vector<std::size_t> at;
     for (int k = 0; k <= std::max(n, 0); ++k) {
@@ -267,11 +276,11 @@ FitStatistics ComputeFitStatistics(const FuncParams& params, const FitData& data
     estimates(names, at, RegressionErrors(params, data));
     if (FitsLogOfValue(id))
       out.note = "Standard errors from the fit of ln(" + ValueLetter(params) + ").";
-  } else if (id == method::kLogistic1 || id == method::kLogistic2) {
+  } else if (logistic) {
     estimates({"a0", "a1"}, {6, 7}, LogisticErrors(params, data));
     out.note = "Standard errors of a0 and a1 from the line fitted to the linearised values.";
   } else if (id == method::kFourier) {
-    const int k = StoredInt(block[5]);
+    const int k = harmonics;
     std::vector<std::string> names{"a0"};
     std::vector<std::size_t> at{6};
     for (int j = 1; j <= k; ++j) {
@@ -287,10 +296,10 @@ FitStatistics ComputeFitStatistics(const FuncParams& params, const FitData& data
   } else if (id == method::kPieceLinear) {
     out.parameters = std::max(n, 0);
     out.note = "No standard errors: the step levels are local means of the points.";
-  } else if (id == method::kNeural1 || id == method::kNeural2) {
+  } else if (neural) {
     out.parameters = 3 * StoredInt(block[15]);
     out.note = "No standard errors: the network's weights are not determined one by one.";
-  } else {
+  } else if (id == method::kPlugin) {
     out.note =
         "No standard errors or degrees of freedom: the plug-in does not say how many "
         "parameters it fits.";
