@@ -33,7 +33,7 @@ unset QT_QPA_PLATFORM
 # One run of the window on a document: every message box is answered, the
 # run must end by itself (screenshot taken, or the document refused).
 cat > "$out/session.sh" <<'INNER'
-"$1/tracemont" --screenshot "$3" "$2" >/dev/null 2>&1 &
+"$1/tracemont" --screenshot "$3" "$2" >"$3.log" 2>&1 &
 app=$!
 for _ in $(seq 240); do
   kill -0 $app 2>/dev/null || break
@@ -61,6 +61,8 @@ for doc in ticks bessel page picture bomb; do
     check "the window refuses the bomb and ends" 1 "$status"
   else
     check "the window on $doc ends with its screenshot" 0 "$status"
+    # What the program said before it ended otherwise.
+    [ "$status" = 0 ] || sed 's/^/  /' "$out/$doc-window.png.log" >&2
     [ -s "$out/$doc-window.png" ] || fail "no screenshot of $doc"
   fi
 done
