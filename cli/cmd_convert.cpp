@@ -1,31 +1,43 @@
 // tracemont-cli convert IN OUT: reads a document and writes it again in the
 // current format version.
+#include <memory>
 #include <ostream>
 
 #include "cli/command.h"
 #include "cli/document_input.h"
+#include "cli/progress.h"
 #include "model/document_file.h"
 
 namespace tracemont::cli {
 namespace {
 
-int RunConvert(const std::vector<std::string>& args, CommandIo& io) {
-  if (args.size() != 2) {
-    io.err << "usage: tracemont-cli convert IN.tmr OUT.tmr\n";
-    return 2;
-  }
+struct ConvertArgs {
+  std::string in, out;
+};
+
+int RunConvert(const ConvertArgs& a, CommandIo& io) {
+  ProgressLine progress(io);
+  progress.Step("reading " + a.in);
   DocumentData doc;
-  if (!ReadDocument(args[0], doc, io)) return 2;
-  const FileResult written = SaveDocumentFile(args[1], doc);
+  if (!ReadDocument(a.in, doc, io)) return kExitUsage;
+  progress.Step("writing " + a.out);
+  const FileResult written = SaveDocumentFile(a.out, doc);
   if (!written.ok) {
     io.err << written.message << "\n";
-    return 2;
+    return kExitUsage;
   }
-  return 0;
+  return kExitDone;
+}
+
+CommandWork DeclareConvert(Arguments& args) {
+  auto a = std::make_shared<ConvertArgs>();
+  args.Positional("IN.tmr", a->in, "the document to read (any version)").Files("*.tmr");
+  args.Positional("OUT.tmr", a->out, "the document to write").Files("*.tmr");
+  return [a](CommandIo& io) { return RunConvert(*a, io); };
 }
 
 const CommandRegistration kConvert{
-    {"convert", "convert IN.tmr OUT.tmr  read a document and write it as version 1.10", RunConvert}};
+    {"convert", "Read a document and write it as version 1.10.", DeclareConvert}};
 
 }  // namespace
 }  // namespace tracemont::cli

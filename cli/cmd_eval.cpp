@@ -192,11 +192,7 @@ void WriteOutcome(AnswerWriter& out, const Outcome& outcome) {
   out.Text("}");
 }
 
-int RunEval(const std::vector<std::string>& args, CommandIo& io) {
-  if (!args.empty()) {
-    io.err << "usage: tracemont-cli eval < requests.jsonl   (one JSON request per line)\n";
-    return 2;
-  }
+int RunEval(CommandIo& io) {
   CFormulaCalc& calc = CFormulaCalc::Instance();
   AnswerWriter out(io.out);
   std::string line;
@@ -212,13 +208,24 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     }
     out.EndLine();
   }
-  return 0;
+  return kExitDone;
+}
+
+CommandWork DeclareEval(Arguments& args) {
+  args.Describe(
+      "Each line of standard input is one request: {\"entry\": \"CalcUV\" | \"CalcWithParams\" | "
+      "\"CheckOnRange\" | \"CheckWithParams\" | \"CheckUV\" | \"Tabulate\", \"text\": FORMULA, "
+      "\"u\": U, \"v\": V, \"params\": [A, B, C, D], \"uMin\": U0, \"uMax\": U1, \"n\": N}. Each "
+      "gets one answer line: {\"ok\": true|false, \"value\": ... | \"values\": [...], "
+      "\"buffer\": TEXT}. Non-finite numbers are written \"nan\", \"inf\" and \"-inf\"; a line "
+      "that is no valid request is answered with {\"ok\": false, \"error\": MESSAGE} and the run "
+      "goes on.");
+  return RunEval;
 }
 
 const CommandRegistration kEval{
-    {"eval",
-     "eval  evaluate formulas: JSON requests on standard input, one answer per line",
-     RunEval}};
+    {"eval", "Evaluate formulas: JSON requests on standard input, one answer line each.",
+     DeclareEval}};
 
 }  // namespace
 }  // namespace tracemont::cli

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <map>
@@ -26,10 +27,12 @@
 #include "approx/equation_export.h"
 #include "approx/fit_statistics.h"
 #include "approx/functions.h"
+#include "approx/progress.h"
 #include "base/memory_advice.h"
 #include "base/text.h"
 #include "cli/command.h"
 #include "cli/json.h"
+#include "cli/progress.h"
 
 namespace tracemont::cli {
 namespace {
@@ -524,46 +527,61 @@ JsonObject Answer(JsonReader& reader, std::string& line, const FitOptions& optio
   throw RequestError("unknown op \"" + *name + "\"");
 }
 
-// --stats and --equations FORMS (names joined by commas, or "all").
-std::optional<FitOptions> ParseFitOptions(const std::vector<std::string>& args) {
-  FitOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--stats") {
-      options.statistics = true;
-    } else if (args[i] == "--equations" && i + 1 < args.size()) {
-      const std::string& list = args[++i];
-      if (list == "all") {
-        options.equations.assign(kEquationForms.begin(), kEquationForms.end());
-        continue;
-      }
-      for (std::size_t start = 0; start <= list.size();) {
-        const std::size_t end = std::min(list.find(',', start), list.size());
-        const auto form = EquationFormNamed(std::string_view(list).substr(start, end - start));
-        if (!form) return std::nullopt;
-        options.equations.push_back(*form);
-        start = end + 1;
-      }
-    } else {
-      return std::nullopt;
-    }
+// The forms of --equations: names joined by commas, or "all". The error
+// text is empty when every name is known.
+std::string EquationFormsOf(const std::string& list, std::vector<EquationForm>& forms) {
+  if (list == "all") {
+    forms.assign(kEquationForms.begin(), kEquationForms.end());
+    return {};
   }
-  return options;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(',', start), list.size());
+    const std::string name(std::string_view(list).substr(start, end - start));
+    const auto form = EquationFormNamed(name);
+    if (!form) return "--equations takes python, gnuplot, spreadsheet, latex or all, not '" + name + "'";
+    forms.push_back(*form);
+    start = end + 1;
+  }
+  return {};
 }
 
-int RunFit(const std::vector<std::string>& args, CommandIo& io) {
-  const std::optional<FitOptions> options = ParseFitOptions(args);
-  if (!options) {
-    io.err << "usage: tracemont-cli fit [--stats] [--equations python,gnuplot,spreadsheet,latex|all]"
-              "   (JSON requests on standard input, one per line)\n";
-    return 2;
-  }
+struct FitArgs {
+  bool statistics = false;
+  std::optional<std::string> equations;
+};
+
+int RunFit(const FitArgs& a, CommandIo& io) {
+  FitOptions options;
+  options.statistics = a.statistics;
+  if (a.equations)
+    if (const std::string error = EquationFormsOf(*a.equations, options.equations); !error.empty())
+      return io.Refuse(error);
+  // A request that takes long shows its number, and the iterations of an
+  // iterative fit; waiting for the next request shows nothing.
+  ProgressLine progress(io);
+  WorkCounter iterations;
+  std::string request;
+  bool iterating = false;
+  ScopedProgressSlot slot([&](const std::string& text) {
+    int iteration = 0, most = 0;
+    if (std::sscanf(text.c_str(), "%d/%d", &iteration, &most) != 2) return;
+    if (!iterating) progress.Step(request + ": iterations", &iterations);
+    iterating = true;
+    iterations.Report(iteration, most);
+  });
   JsonReader reader;
   std::string line;
-  while (std::getline(io.in, line)) {
+  long long requests = 0;
+  while (true) {
+    progress.Pause();
+    if (!std::getline(io.in, line)) break;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    request = "request " + std::to_string(++requests);
+    iterating = false;
+    progress.Step(request);
     Json answer;
     try {
-      answer = Answer(reader, line, *options);
+      answer = Answer(reader, line, options);
     } catch (const RequestError& e) {
       answer = JsonObject{{"error", e.what()}};
     } catch (const std::bad_alloc&) {
@@ -572,15 +590,31 @@ int RunFit(const std::vector<std::string>& args, CommandIo& io) {
     Write(io.out, answer);
     io.out << '\n' << std::flush;
   }
-  return 0;
+  return kExitDone;
 }
 
-const CommandRegistration kFit{
-    {"fit",
-     "fit [--stats] [--equations FORMS]  JSON lines on stdin: {\"op\":\"fit\"|\"vector\"|"
-     "\"stats\"|\"interfacing\"|\"deleteSection\", ...}; one JSON answer line each; --stats adds "
-     "the fit statistics, --equations (python,gnuplot,spreadsheet,latex or all) the equation",
-     RunFit}};
+CommandWork DeclareFit(Arguments& args) {
+  auto a = std::make_shared<FitArgs>();
+  args.Describe(
+      "Each line of standard input is one request object with an \"op\": \"fit\" (\"points\", "
+      "\"params\", optional \"range\", \"approx\" settings, \"eval\" and \"samples\"), \"vector\" "
+      "(describe and evaluate \"params\"), \"stats\" (statistics of \"points\"), \"interfacing\" "
+      "(\"points\", \"rows\", \"cols\") or \"deleteSection\" (\"params\", \"index\"). Each gets "
+      "one JSON answer line; a malformed request is answered with {\"error\": MESSAGE} and the "
+      "run goes on. Non-finite numbers travel as \"nan\", \"inf\" and \"-inf\", both ways.");
+  args.Flag("--stats", a->statistics,
+            "add the statistics of each fit (standard errors, R², residuals) to its answer");
+  args.Option("--equations", a->equations, "FORMS",
+              "add the equation of the fitted or given function (\"fit\" and \"vector\") in these "
+              "forms: python, gnuplot, spreadsheet, latex joined by commas, or all")
+      .Suggest({"all", "python", "gnuplot", "spreadsheet", "latex"});
+  return [a](CommandIo& io) { return RunFit(*a, io); };
+}
+
+const CommandRegistration kFit{{"fit",
+                                "Fit, evaluate, describe and sample functions: JSON requests on "
+                                "standard input, one answer line each.",
+                                DeclareFit}};
 
 }  // namespace
 }  // namespace tracemont::cli

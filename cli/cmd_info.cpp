@@ -1,14 +1,15 @@
 // tracemont-cli info FILE: a document as JSON.
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
-#include "cli/json.h"
 #include "cli/document_input.h"
+#include "cli/json.h"
 #include "model/archive.h"
 #include "model/document_file.h"
 
@@ -344,21 +345,22 @@ void WriteDocumentJson(Json& j, const DocumentData& doc, int version) {
   j.Finish();
 }
 
-int RunInfo(const std::vector<std::string>& args, CommandIo& io) {
-  if (args.size() != 1) {
-    io.err << "usage: tracemont-cli info FILE.tmr\n";
-    return 2;
-  }
+int RunInfo(const std::string& file, CommandIo& io) {
   DocumentData doc;
   int version = 0;
-  if (!ReadDocument(args[0], doc, io, &version)) return 2;
+  if (!ReadDocument(file, doc, io, &version)) return kExitUsage;
   Json json(io.out);
   WriteDocumentJson(json, doc, version);
-  return 0;
+  return kExitDone;
 }
 
-const CommandRegistration kInfo{
-    {"info", "info FILE.tmr  print a document as JSON", RunInfo}};
+CommandWork DeclareInfo(Arguments& args) {
+  auto file = std::make_shared<std::string>();
+  args.Positional("FILE.tmr", *file, "the document to read").Files("*.tmr");
+  return [file](CommandIo& io) { return RunInfo(*file, io); };
+}
+
+const CommandRegistration kInfo{{"info", "Print a document as JSON.", DeclareInfo}};
 
 }  // namespace
 }  // namespace tracemont::cli

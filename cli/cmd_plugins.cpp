@@ -10,18 +10,14 @@
 namespace tracemont::cli {
 namespace {
 
-int RunPlugins(const std::vector<std::string>& args, CommandIo& io) {
-  if (!args.empty()) {
-    io.err << "usage: tracemont-cli plugins\n";
-    return 2;
-  }
+int RunPlugins(CommandIo& io) {
   const PluginListing listing = DiscoverPlugins();
   // Files that look like plug-ins but are not taken, with the reason.
   for (const SkippedPlugin& skipped : listing.skipped)
     io.err << "skipped " << skipped.name << ": " << skipped.reason << "\n";
   if (listing.names.empty()) {
     io.out << "no plug-ins in " << PluginFolder() << "\n";
-    return 0;
+    return kExitDone;
   }
   for (std::size_t i = 0; i < listing.names.size(); ++i) {
     io.out << listing.names[i] << "\t" << listing.titles[i] << "\n";
@@ -30,11 +26,13 @@ int RunPlugins(const std::vector<std::string>& args, CommandIo& io) {
     for (std::size_t k = 0; k < parameters.labels.size(); ++k)
       io.out << "  " << parameters.labels[k] << " = " << StrFormat("%g", parameters.values[k]) << "\n";
   }
-  return 0;
+  return kExitDone;
 }
 
+CommandWork DeclarePlugins(Arguments&) { return RunPlugins; }
+
 const CommandRegistration kPlugins{
-    {"plugins", "plugins  list the approximation plug-ins of Appr/ with their parameters", RunPlugins}};
+    {"plugins", "List the approximation plug-ins of Appr/ with their parameters.", DeclarePlugins}};
 
 }  // namespace
 }  // namespace tracemont::cli

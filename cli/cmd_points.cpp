@@ -3,202 +3,146 @@
 //   import IN.(txt|csv) OUT.tmr [options]     a new series as the add-points wizard makes it
 //                                             (CSV files as delimited tables)
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 
 #include "acquire/points_import.h"
 #include "base/colours.h"
 #include "base/text.h"
 #include "cli/command.h"
 #include "cli/document_input.h"
+#include "cli/progress.h"
 #include "model/main_doc.h"
 #include "model/points_export.h"
 
 namespace tracemont::cli {
 namespace {
 
-// Flags without a value and options with a fixed number of values.
-class ArgReader {
- public:
-  ArgReader(const std::vector<std::string>& args, std::set<std::string> flags,
-            std::map<std::string, int> valued) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const std::string& a = args[i];
-      if (a.rfind("--", 0) != 0) {
-        positional_.push_back(a);
-        continue;
-      }
-      const std::string name = a.substr(2);
-      if (flags.count(name)) {
-        flags_.insert(name);
-        continue;
-      }
-      const auto it = valued.find(name);
-      if (it == valued.end()) {
-        error_ = "unknown option " + a;
-        return;
-      }
-      std::vector<std::string> values;
-      for (int k = 0; k < it->second; ++k) {
-        if (++i >= args.size()) {
-          error_ = "option " + a + " needs " + std::to_string(it->second) + " value(s)";
-          return;
-        }
-        values.push_back(args[i]);
-      }
-      values_[name] = std::move(values);
-    }
-  }
-  const std::string& Error() const { return error_; }
-  const std::vector<std::string>& Positional() const { return positional_; }
-  bool Has(const std::string& flag) const { return flags_.count(flag) > 0; }
-  std::optional<std::string> Text(const std::string& name) const {
-    const auto it = values_.find(name);
-    if (it == values_.end()) return std::nullopt;
-    return it->second[0];
-  }
-  // The values of an option as numbers; sets the error when one is not a number.
-  std::optional<std::vector<double>> Numbers(const std::string& name) {
-    const auto it = values_.find(name);
-    if (it == values_.end()) return std::nullopt;
-    std::vector<double> out;
-    for (const std::string& v : it->second) {
-      const auto n = ParseNumber(v);
-      if (!n) {
-        error_ = "--" + name + " needs a number, not " + v;
-        return std::nullopt;
-      }
-      out.push_back(*n);
-    }
-    return out;
-  }
-  std::optional<double> Number(const std::string& name) {
-    auto n = Numbers(name);
-    if (!n) return std::nullopt;
-    return (*n)[0];
-  }
-
- private:
-  std::vector<std::string> positional_;
-  std::set<std::string> flags_;
-  std::map<std::string, std::vector<std::string>> values_;
-  std::string error_;
+// Which points an export writes: --selected and --color (a colour index
+// 0..5 or a colour command 32850..32855).
+struct FilterArgs {
+  bool selected = false;
+  std::optional<int> colour;
 };
 
-// A point filter from --selected and --color (a colour index 0..5 or a
-// colour command 32850..32855).
-std::optional<PointFilter> FilterOf(ArgReader& args, std::string& error) {
+std::optional<PointFilter> FilterOf(const FilterArgs& a, std::string& error) {
   PointFilter filter;
-  filter.selectedOnly = args.Has("selected");
-  if (const auto colour = args.Number("color")) {
-    const int c = static_cast<int>(*colour);
-    if (c >= 0 && c < kColourCount) {
-      filter.colour = ColourCommandOfIndex(c);
-    } else if (c >= cmd::kRedPoints && c <= cmd::kGrayPoints) {
-      filter.colour = c;
+  filter.selectedOnly = a.selected;
+  if (const auto c = a.colour) {
+    if (*c >= 0 && *c < kColourCount) {
+      filter.colour = ColourCommandOfIndex(*c);
+    } else if (*c >= cmd::kRedPoints && *c <= cmd::kGrayPoints) {
+      filter.colour = *c;
     } else {
       error = "--color must be a colour index 0..5 or a colour command 32850..32855";
       return std::nullopt;
     }
     filter.colouredOnly = true;
   }
-  if (!args.Error().empty()) {
-    error = args.Error();
-    return std::nullopt;
-  }
   return filter;
 }
 
-// Says why the arguments were refused and how the command is used; the
-// exit code of a usage error.
-int Refuse(CommandIo& io, const char* command, const std::string& why, const char* arguments) {
-  io.err << "tracemont-cli " << command << ": " << why << "\n"
-         << "usage: tracemont-cli " << command << " " << arguments << "\n";
-  return 2;
+struct ExportArgs {
+  std::string in, out;
+  FilterArgs filter;
+  bool header = false, noHeader = false, notes = false, noNotes = false, z = false, noZ = false;
+  bool noAxisTitle = false, noUnits = false, combine = false, functions = false, areas = false,
+       commentary = false;
+  std::optional<std::string> divider, sort;
+};
+
+// The switches both exports share.
+template <typename Options>
+void ApplyCommonSwitches(const ExportArgs& a, Options& options) {
+  if (a.header) options.plotHeader = true;
+  if (a.noHeader) options.plotHeader = false;
+  if (a.notes) options.notes = true;
+  if (a.noNotes) options.notes = false;
+  if (a.z) options.zParameter = true;
+  if (a.noZ) options.zParameter = false;
+  if (a.noAxisTitle) options.axisTitle = false;
+  if (a.noUnits) options.units = false;
 }
 
-int RunExport(const std::vector<std::string>& raw, CommandIo& io) {
-  ArgReader args(raw,
-                 {"selected", "no-header", "header", "notes", "no-notes", "z", "no-z", "combine",
-                  "functions", "areas", "commentary", "no-axis-title", "no-units"},
-                 {{"color", 1}, {"divider", 1}, {"sort", 1}});
-  const auto usage = [&io](const std::string& why) {
-    return Refuse(io, "export", why,
-                  "FILE.tmr OUT.(txt|xml) [--selected] [--color N]"
-                  " [--header|--no-header] [--notes|--no-notes] [--z|--no-z] [--no-axis-title]"
-                  " [--no-units] [--divider space|tab|comma] [--sort x|y|none] [--combine]"
-                  " [--functions] [--areas] [--commentary]");
-  };
-  if (!args.Error().empty()) return usage(args.Error());
-  if (args.Positional().size() != 2) return usage("FILE.tmr and OUT are needed");
-  const std::string& out = args.Positional()[1];
-  const PointsFileKind kind = PointsFileKindOf(out);
-  if (kind == PointsFileKind::None) return usage("OUT must end in .txt or .xml");
+int RunExport(const ExportArgs& a, CommandIo& io) {
+  const PointsFileKind kind = PointsFileKindOf(a.out);
+  if (kind == PointsFileKind::None) return io.Refuse("OUT must end in .txt or .xml");
   std::string error;
-  const auto filter = FilterOf(args, error);
-  if (!filter) return usage(error);
+  const auto filter = FilterOf(a.filter, error);
+  if (!filter) return io.Refuse(error);
+  if (kind != PointsFileKind::Text && (a.divider || a.sort))
+    return io.Refuse("--divider and --sort belong to the text export");
 
   DocumentData doc;
-  if (!ReadDocument(args.Positional()[0], doc, io)) return 2;
+  if (!ReadDocument(a.in, doc, io)) return kExitUsage;
 
   std::string bytes;
   if (kind == PointsFileKind::Text) {
     PointsTextOptions options;
     options.filter = *filter;
     options.notesText = doc.comment;
-    if (args.Has("header")) options.plotHeader = true;
-    if (args.Has("no-header")) options.plotHeader = false;
-    if (args.Has("notes")) options.notes = true;
-    if (args.Has("no-notes")) options.notes = false;
-    if (args.Has("z")) options.zParameter = true;
-    if (args.Has("no-z")) options.zParameter = false;
-    if (args.Has("no-axis-title")) options.axisTitle = false;
-    if (args.Has("no-units")) options.units = false;
-    if (const auto divider = args.Text("divider")) {
+    ApplyCommonSwitches(a, options);
+    if (a.divider) {
       static const std::map<std::string, int> kDividers = {{"space", 0}, {"tab", 1}, {"comma", 2}};
-      const auto it = kDividers.find(*divider);
-      if (it == kDividers.end()) return usage("--divider must be space, tab or comma");
-      options.divider = it->second;
+      options.divider = kDividers.at(*a.divider);
     }
-    if (const auto sort = args.Text("sort")) {
+    if (a.sort) {
       static const std::map<std::string, PointSort> kSorts = {
           {"x", PointSort::ByX}, {"y", PointSort::ByY}, {"none", PointSort::None}};
-      const auto it = kSorts.find(*sort);
-      if (it == kSorts.end()) return usage("--sort must be x, y or none");
-      options.sort = it->second;
+      options.sort = kSorts.at(*a.sort);
     }
     bytes = BuildPointsText(doc, options, PointsTextMode::File);
   } else {
-    if (args.Text("divider") || args.Text("sort"))
-      return usage("--divider and --sort belong to the text export");
     PointsXmlOptions options;
     options.filter = *filter;
     options.notesText = doc.comment;
-    if (args.Has("header")) options.plotHeader = true;
-    if (args.Has("no-header")) options.plotHeader = false;
-    if (args.Has("notes")) options.notes = true;
-    if (args.Has("no-notes")) options.notes = false;
-    if (args.Has("z")) options.zParameter = true;
-    if (args.Has("no-z")) options.zParameter = false;
-    if (args.Has("no-axis-title")) options.axisTitle = false;
-    if (args.Has("no-units")) options.units = false;
-    options.combineSeries = args.Has("combine");
-    options.functions = args.Has("functions");
-    options.areas = args.Has("areas");
-    options.commentary = args.Has("commentary");
+    ApplyCommonSwitches(a, options);
+    options.combineSeries = a.combine;
+    options.functions = a.functions;
+    options.areas = a.areas;
+    options.commentary = a.commentary;
     bytes = EncodeXmlCp1251(BuildPointsXml(doc, options));
   }
-  const ExportResult written = WriteExportFile(out, bytes);
+  const ExportResult written = WriteExportFile(a.out, bytes);
   if (!written.ok) {
-    io.err << out << ": " << written.message << "\n";
-    return 2;
+    io.err << a.out << ": " << written.message << "\n";
+    return kExitUsage;
   }
-  return 0;
+  return kExitDone;
+}
+
+CommandWork DeclareExport(Arguments& args) {
+  auto a = std::make_shared<ExportArgs>();
+  args.Describe(
+      "The text export writes a column each for X, Y and Z, as the program's \"Export points\" "
+      "does; the XML export writes one PLOT element per series (Windows-1251), with --combine "
+      "one for all.");
+  args.Positional("FILE.tmr", a->in, "the document").Files("*.tmr");
+  args.Positional("OUT.(txt|xml)", a->out, "the file to write; its ending chooses text or XML")
+      .Files("*.@(txt|xml)");
+  args.Flag("--selected", a->filter.selected, "only the selected points");
+  args.Option("--color", a->filter.colour, "N",
+              "only the points of one colour: its index 0..5 or its command 32850..32855");
+  args.Flag("--header", a->header, "write the plot's header");
+  args.Flag("--no-header", a->noHeader, "leave the plot's header out");
+  args.Flag("--notes", a->notes, "write the document's notes");
+  args.Flag("--no-notes", a->noNotes, "leave the notes out");
+  args.Flag("--z", a->z, "write the Z parameter");
+  args.Flag("--no-z", a->noZ, "leave the Z parameter out");
+  args.Flag("--no-axis-title", a->noAxisTitle, "leave the axis titles out");
+  args.Flag("--no-units", a->noUnits, "leave the units out");
+  args.Option("--divider", a->divider, "", "text export: the column divider (default tab)")
+      .Choices({"space", "tab", "comma"});
+  args.Option("--sort", a->sort, "", "text export: the order of the points (default none)")
+      .Choices({"x", "y", "none"});
+  args.Flag("--combine", a->combine, "XML export: all series in one PLOT");
+  args.Flag("--functions", a->functions, "XML export: the functions too");
+  args.Flag("--areas", a->areas, "XML export: the areas too");
+  args.Flag("--commentary", a->commentary, "XML export: the commentaries too");
+  return [a](CommandIo& io) { return RunExport(*a, io); };
 }
 
 // What was read, kept and skipped, on the error stream (the output keeps its
@@ -214,34 +158,32 @@ void ReportSkipped(CommandIo& io, const std::string& in, const ImportReport& rep
 // A "%4.4g" field of the wizard read back, as the wizard does with its texts.
 double FieldValue(double v) { return AsciiToDouble(FormatG(v)); }
 
-int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
-  ArgReader args(raw, {"recalc-scales"},
-                 {{"x", 1}, {"y", 1}, {"z", 1}, {"first-line", 1}, {"multiply-x", 1},
-                  {"multiply-y", 1}, {"range", 4}, {"into", 1}, {"title", 1}, {"color", 1},
-                  {"aspect", 1}, {"radius", 1}, {"format", 1}, {"delimiter", 1}});
-  const auto usage = [&io](const std::string& why) {
-    return Refuse(io, "import", why,
-                  "IN.(txt|csv) OUT.tmr [--x COL] [--y COL] [--z COL]"
-                  " [--first-line N] [--multiply-x K] [--multiply-y K]"
-                  " [--range XMIN XMAX YMIN YMAX] [--recalc-scales] [--into DOC.tmr]"
-                  " [--title TEXT] [--color 0..5] [--radius R] [--aspect A]"
-                  " [--format text|csv] [--delimiter ,|;|tab|'|']");
-  };
-  if (!args.Error().empty()) return usage(args.Error());
-  if (args.Positional().size() != 2) return usage("IN and OUT.tmr are needed");
-  const std::string& in = args.Positional()[0];
+struct ImportArgs {
+  std::string in, out;
+  std::optional<int> x, y, z, firstLine, colour;
+  std::optional<double> multiplyX, multiplyY, aspect, radius;
+  std::optional<std::vector<double>> range;
+  std::optional<std::string> into, title, format, delimiter;
+  bool recalcScales = false;
+};
+
+int RunImport(const ImportArgs& a, CommandIo& io) {
+  const std::string& in = a.in;
   // CSV files (by their extension, or asked for) are read as delimited
   // tables; other files by the text rules. --first-line counts rows then.
-  const std::string format = args.Text("format").value_or(IsCsvFileName(in) ? "csv" : "text");
-  if (format != "csv" && format != "text") return usage("--format must be text or csv");
-  const bool csv = format == "csv";
+  const bool csv = a.format ? *a.format == "csv" : IsCsvFileName(in);
   std::optional<char> delimiter;
-  if (const auto d = args.Text("delimiter")) {
-    if (*d == "tab" || *d == "\t") delimiter = '\t';
-    else if (*d == "," || *d == ";" || *d == "|") delimiter = (*d)[0];
-    else return usage("--delimiter must be , ; tab or |");
-    if (!csv) return usage("--delimiter needs --format csv");
+  if (const auto& d = a.delimiter) {
+    if (*d == "tab" || *d == "\t")
+      delimiter = '\t';
+    else if (*d == "," || *d == ";" || *d == "|")
+      delimiter = (*d)[0];
+    else
+      return io.Refuse("--delimiter must be , ; tab or |");
+    if (!csv) return io.Refuse("--delimiter needs --format csv");
   }
+  ProgressLine progress(io);
+  progress.Step("reading " + in);
 
   // The first look, as the wizard's first page has it: the first 100 lines
   // (rows of a table).
@@ -254,7 +196,7 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
     text = ReadWholeFile(in, error);
     if (!error.empty()) {
       io.err << in << ": " << error << "\n";
-      return 2;
+      return kExitUsage;
     }
     dialect = DetectCsvDialect(std::string_view(text).substr(0, 1 << 16));
     if (delimiter) dialect.delimiter = *delimiter;
@@ -262,61 +204,50 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
   } else {
     if (!first.error.empty()) {
       io.err << in << ": " << first.error << "\n";
-      return 2;
+      return kExitUsage;
     }
     if (first.lines.empty()) {
       io.err << in << ": " << kMsgNoDataRead << "\n";
-      return 1;
+      return kExitFailed;
     }
     analysis = AnalyseLines(first.lines);
   }
 
   ColumnChoice choice;
-  choice.firstDataLine = analysis.firstDataLine;
-  // Whole numbers within int only: 1e18 or 2.5 is refused, not converted.
-  std::string badNumber;
-  const auto column = [&](const char* name, int& target, int least) {
-    const auto v = args.Number(name);
-    if (!v) return;
-    if (!(*v >= least && *v <= std::numeric_limits<int>::max() && *v == std::trunc(*v))) {
-      if (badNumber.empty())
-        badNumber = StrFormat("--%s must be a whole number from %d to %d", name, least,
-                              std::numeric_limits<int>::max());
-      return;
-    }
-    target = static_cast<int>(*v);
-  };
-  column("x", choice.xColumn, 1);
-  column("y", choice.yColumn, 1);
-  column("z", choice.zColumn, 1);
-  column("first-line", choice.firstDataLine, 0);
-  if (!badNumber.empty()) return usage(badNumber);
-  const double kx = ClampMultiplier(args.Number("multiply-x").value_or(1.0));
-  const double ky = ClampMultiplier(args.Number("multiply-y").value_or(1.0));
-  const auto range = args.Numbers("range");
-  const double aspect = args.Number("aspect").value_or(1.0);
-  const double radius = args.Number("radius").value_or(10.0);
-  const auto colour = args.Number("color");
-  if (!args.Error().empty()) return usage(args.Error());
-  if (colour && (*colour < 0 || *colour >= kColourCount)) return usage("--color must be 0..5");
-  if (!(radius >= 0 && radius <= 100)) return usage("--radius must be 0..100");
+  choice.firstDataLine = a.firstLine.value_or(analysis.firstDataLine);
+  choice.xColumn = a.x.value_or(choice.xColumn);
+  choice.yColumn = a.y.value_or(choice.yColumn);
+  choice.zColumn = a.z.value_or(choice.zColumn);
+  const double kx = ClampMultiplier(a.multiplyX.value_or(1.0));
+  const double ky = ClampMultiplier(a.multiplyY.value_or(1.0));
+  const auto& range = a.range;
+  const double aspect = a.aspect.value_or(1.0);
+  const double radius = a.radius.value_or(10.0);
+  const auto& colour = a.colour;
 
   // Every line, however many; what is left out is accounted for.
   std::string readError;
   ImportReport report;
+  WorkCounter reading;
+  progress.Step("reading " + in, &reading);
+  const auto counted = [&reading](long long lines, long long estimated) {
+    reading.Report(lines, estimated);
+    return true;
+  };
   std::vector<DotValue> read =
-      csv ? CollectCsvPoints(text, dialect, choice, &report)
-          : first.complete ? CollectPoints(first.lines, choice, &report)
-                           : CollectPointsFromFile(in, choice, readError, &report);
+      csv              ? CollectCsvPoints(text, dialect, choice, &report)
+      : first.complete ? CollectPoints(first.lines, choice, &report)
+                       : CollectPointsFromFile(in, choice, readError, &report, counted);
   if (!readError.empty()) {
     io.err << in << ": " << readError << "\n";
-    return 2;
+    return kExitUsage;
   }
   ReportSkipped(io, in, report);
   if (read.empty()) {
     io.err << in << ": " << kMsgNoDataRead << "\n";
-    return 1;
+    return kExitFailed;
   }
+  progress.Step("filtering the points");
   std::optional<ValueRange> filter;
   if (range) filter = ValueRange{(*range)[0], (*range)[1], (*range)[2], (*range)[3]};
   // The range of what was read, before the list is filtered in place.
@@ -326,24 +257,25 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
   const std::size_t keptCount = kept.size();
   if (kept.empty()) {
     io.err << in << ": " << kMsgNoDataRead << "\n";
-    return 1;
+    return kExitFailed;
   }
 
   CMainDoc doc;
-  if (const auto into = args.Text("into")) {
+  if (const auto& into = a.into) {
+    progress.Step("reading " + *into);
     const FileResult opened = doc.Open(*into);
     if (!opened.ok) {
       io.err << opened.message << "\n";
-      return 2;
+      return kExitUsage;
     }
   }
   ImportSeriesSettings settings;
-  settings.title = args.Text("title").value_or(std::filesystem::absolute(in).string());
-  if (colour) settings.colourCommand = ColourCommandOfIndex(static_cast<int>(*colour));
+  settings.title = a.title.value_or(std::filesystem::absolute(in).string());
+  if (colour) settings.colourCommand = ColourCommandOfIndex(*colour);
   settings.radius = static_cast<int>(radius);
   settings.aspect = AsciiToDouble(StrFormat("%g", aspect));
   const DocumentData& data = doc.Data();
-  if (args.Has("recalc-scales")) {
+  if (a.recalcScales) {
     // The range of the points read (or the range filter), through the
     // fields' "%4.4g" texts, before the multipliers, as the wizard takes it.
     const ValueRange r = filter ? *filter : readRange;
@@ -355,28 +287,65 @@ int RunImport(const std::vector<std::string>& raw, CommandIo& io) {
                      FieldValue(data.axisY.scale.b),
                      FieldValue(data.axisY.scale.ToValue(data.axisY.Length()))};
   }
+  progress.Step("creating the series");
   const ImportOutcome outcome = CreateImportedSeries(doc, std::move(kept), settings);
   if (!outcome.series) {
     io.err << "no series could be created\n";
-    return 2;
+    return kExitFailed;
   }
   if (outcome.scalesChanged) doc.ChangedWithOutlines();
-  const FileResult saved = doc.Save(args.Positional()[1]);
+  progress.Step("writing " + a.out);
+  const FileResult saved = doc.Save(a.out);
   if (!saved.ok) {
     io.err << saved.message << "\n";
-    return 2;
+    return kExitUsage;
   }
+  progress.Finish();
   io.out << "read " << readCount << " kept " << keptCount << "\n";
-  return 0;
+  return kExitDone;
+}
+
+CommandWork DeclareImport(Arguments& args) {
+  auto a = std::make_shared<ImportArgs>();
+  args.Describe(
+      "Text files are read as the add-points wizard reads them: fields split at spaces, tabs, "
+      "commas, semicolons and bars, the data starting at the first line that looks like numbers. "
+      "CSV files (by their ending, or with --format csv) are read as the tables a spreadsheet "
+      "shows: the delimiter and a decimal comma are found, quoted and empty fields kept, columns "
+      "and --first-line count by position in the table. It prints how many points were read and "
+      "kept; what was read, kept and skipped, with the first skipped lines and why, goes to "
+      "standard error.");
+  args.Positional("IN.(txt|csv)", a->in, "the text or CSV file of points")
+      .Files("*.@(txt|csv|dat|TXT|CSV|DAT)");
+  args.Positional("OUT.tmr", a->out, "the document to write").Files("*.tmr");
+  args.Option("--x", a->x, "COL", "the column of X (default 1)").Minimum(1);
+  args.Option("--y", a->y, "COL", "the column of Y (default 2)").Minimum(1);
+  args.Option("--z", a->z, "COL", "the column of Z (default 3)").Minimum(1);
+  args.Option("--first-line", a->firstLine, "N", "the first line of data (default: found)")
+      .Minimum(0);
+  args.Option("--multiply-x", a->multiplyX, "K", "multiply X by K (default 1)");
+  args.Option("--multiply-y", a->multiplyY, "K", "multiply Y by K (default 1)");
+  args.Option("--range", a->range, "XMIN XMAX YMIN YMAX",
+              "keep only the points inside, bounds included, before multiplying");
+  args.Flag("--recalc-scales", a->recalcScales, "fit the axes to the points read");
+  args.Option("--into", a->into, "DOC.tmr", "add the series to this document instead of a new one")
+      .Files("*.tmr");
+  args.Option("--title", a->title, "TEXT", "the series' name (default: the file's path)");
+  args.Option("--color", a->colour, "N", "the series' colour index").Range(0, kColourCount - 1);
+  args.Option("--radius", a->radius, "R", "the point size, 0.1 mm (default 10)").Range(0, 100);
+  args.Option("--aspect", a->aspect, "A", "the points' aspect ratio (default 1)");
+  args.Option("--format", a->format, "", "how IN is read (default: csv for .csv files, else text)")
+      .Choices({"text", "csv"});
+  args.Option("--delimiter", a->delimiter, "DELIMITER",
+              "with --format csv: the field delimiter, one of , ; tab | (default: found)")
+      .Suggest({",", ";", "tab", "|"});
+  return [a](CommandIo& io) { return RunImport(*a, io); };
 }
 
 const CommandRegistration kExport{
-    {"export",
-     "export FILE.tmr OUT.(txt|xml) [options]  write the points as text or XML",
-     RunExport}};
+    {"export", "Write the points of a document as text or XML.", DeclareExport}};
 const CommandRegistration kImport{
-    {"import", "import IN.(txt|csv) OUT.tmr [options]  read points from a text file into a new series",
-     RunImport}};
+    {"import", "Read points from a text file into a new series.", DeclareImport}};
 
 }  // namespace
 }  // namespace tracemont::cli

@@ -1,5 +1,7 @@
 // Scale arithmetic from the command line: scale, nice, labelformat.
 #include <charconv>
+#include <memory>
+#include <optional>
 #include <ostream>
 
 #include "cli/command.h"
@@ -15,68 +17,71 @@ std::string Format(double v) {
   return std::string(buf, result.ptr);
 }
 
-int RunScale(const std::vector<std::string>& args, CommandIo& io) {
-  OptionReader opts(args, {"k", "b", "type", "base", "lo", "hi", "value", "direction"});
-  const auto k = opts.Number("k");
-  const auto b = opts.Number("b");
-  const auto type = opts.Number("type");
-  const auto base = opts.Number("base");
-  const auto lo = opts.Number("lo");
-  const auto hi = opts.Number("hi");
-  const auto direction = opts.Number("direction");
-  const auto value = opts.RequiredNumber("value");
-  if (!opts.Error().empty()) {
-    io.err << "tracemont-cli scale: " << opts.Error() << "\n";
-    return 2;
-  }
-  if (type && *type != 0 && *type != 1) {
-    io.err << "tracemont-cli scale: --type must be 0 (linear) or 1 (logarithmic)\n";
-    return 2;
-  }
-  CAxeScale scale(k.value_or(1.0), b.value_or(0.0), lo.value_or(0.0), hi.value_or(1.0),
-                  direction && *direction < 0 ? -1 : 1, type ? static_cast<int>(*type) : 0,
-                  base.value_or(2.0));
-  const double distance = scale.ToDistance(*value);
-  const int plot = scale.ToPlot(*value);
+struct ScaleArgs {
+  std::optional<double> k, b, type, base, lo, hi, direction, value;
+};
+
+int RunScale(const ScaleArgs& a, CommandIo& io) {
+  CAxeScale scale(a.k.value_or(1.0), a.b.value_or(0.0), a.lo.value_or(0.0), a.hi.value_or(1.0),
+                  a.direction && *a.direction < 0 ? -1 : 1, a.type ? static_cast<int>(*a.type) : 0,
+                  a.base.value_or(2.0));
+  const double distance = scale.ToDistance(*a.value);
+  const int plot = scale.ToPlot(*a.value);
   io.out << "distance_cm " << Format(distance) << "\n"
          << "plot_units " << plot << "\n"
          << "value_back " << Format(scale.FromPlot(plot)) << "\n"
          << "normalised k=" << Format(scale.k) << " b=" << Format(scale.b)
          << " base=" << Format(scale.base) << " lo=" << Format(scale.lo)
          << " hi=" << Format(scale.hi) << "\n";
-  return 0;
+  return kExitDone;
 }
 
-int RunNice(const std::vector<std::string>& args, CommandIo& io) {
-  const auto v = args.size() == 2 ? ParseNumber(args[0]) : std::nullopt;
-  const auto mode = args.size() == 2 ? ParseNumber(args[1]) : std::nullopt;
-  if (!v || !mode || (*mode != -1 && *mode != 0 && *mode != 1)) {
-    io.err << "usage: tracemont-cli nice V MODE   (MODE -1 down, 0 nearest, 1 up)\n";
-    return 2;
-  }
-  io.out << Format(Nice(*v, static_cast<int>(*mode))) << "\n";
-  return 0;
+CommandWork DeclareScale(Arguments& args) {
+  auto a = std::make_shared<ScaleArgs>();
+  args.Option("--value", a->value, "V", "the value to convert").Required();
+  args.Option("--k", a->k, "K",
+              "the scale's factor: units per centimetre, or the start of a "
+              "logarithmic scale (default 1)");
+  args.Option("--b", a->b, "B", "the value at the axis start (default 0)");
+  args.Option("--type", a->type, "0|1", "0 linear (default), 1 logarithmic").Whole().Range(0, 1);
+  args.Option("--base", a->base, "BASE", "the base of a logarithmic scale (default 2)");
+  args.Option("--lo", a->lo, "LO", "the axis start on the page, cm (default 0)");
+  args.Option("--hi", a->hi, "HI", "the axis end on the page, cm (default 1)");
+  args.Option("--direction", a->direction, "1|-1",
+              "-1 for an axis that runs backwards (default 1)");
+  return [a](CommandIo& io) { return RunScale(*a, io); };
 }
 
-int RunLabelFormat(const std::vector<std::string>& args, CommandIo& io) {
-  const auto step = args.size() == 1 ? ParseNumber(args[0]) : std::nullopt;
-  if (!step) {
-    io.err << "usage: tracemont-cli labelformat STEP\n";
-    return 2;
-  }
-  io.out << LabelFormat(*step) << "\n";
-  return 0;
+struct NiceArgs {
+  double v = 0, mode = 0;
+};
+
+int RunNice(const NiceArgs& a, CommandIo& io) {
+  io.out << Format(Nice(a.v, static_cast<int>(a.mode))) << "\n";
+  return kExitDone;
+}
+
+CommandWork DeclareNice(Arguments& args) {
+  auto a = std::make_shared<NiceArgs>();
+  args.Positional("V", a->v, "the value to round");
+  args.Positional("MODE", a->mode, "-1 down, 0 nearest, 1 up").Whole().Range(-1, 1);
+  return [a](CommandIo& io) { return RunNice(*a, io); };
+}
+
+CommandWork DeclareLabelFormat(Arguments& args) {
+  auto step = std::make_shared<double>();
+  args.Positional("STEP", *step, "the step between ticks");
+  return [step](CommandIo& io) {
+    io.out << LabelFormat(*step) << "\n";
+    return kExitDone;
+  };
 }
 
 const CommandRegistration kScale{
-    {"scale",
-     "scale --value V [--k K --b B --type 0|1 --base BASE --lo LO --hi HI --direction 1|-1]"
-     "  value to distance (cm), page position (plot units) and back",
-     RunScale}};
-const CommandRegistration kNice{
-    {"nice", "nice V MODE  round V for axis starts and scales (MODE -1, 0, 1)", RunNice}};
+    {"scale", "A value to a distance (cm), a page position (plot units) and back.", DeclareScale}};
+const CommandRegistration kNice{{"nice", "Round V for axis starts and scales.", DeclareNice}};
 const CommandRegistration kLabelFormat{
-    {"labelformat", "labelformat STEP  printf format of tick labels for a tick step", RunLabelFormat}};
+    {"labelformat", "The printf format of tick labels for a tick step.", DeclareLabelFormat}};
 
 }  // namespace
 }  // namespace tracemont::cli

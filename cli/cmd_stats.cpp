@@ -1,5 +1,6 @@
 // tracemont-cli stats FILE.tmr [--grid N]: the correlation table of every
 // point of the visible series, colour by colour, as one JSON object.
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -18,38 +19,17 @@ void WriteRow(std::ostream& out, const std::string& index, const CorrelationRow&
       << ", \"interfacing\": " << JsonNumber(row.interfacing) << "}";
 }
 
-int RunStats(const std::vector<std::string>& args, CommandIo& io) {
-  std::vector<std::string> files;
-  std::vector<std::string> options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i].rfind("--", 0) == 0) {
-      options.push_back(args[i]);
-      if (i + 1 < args.size()) options.push_back(args[++i]);
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  OptionReader reader(options, {"grid"});
-  const std::optional<double> grid = reader.Number("grid");
-  if (!reader.Error().empty()) {
-    io.err << "tracemont-cli stats: " << reader.Error() << "\n";
-    return 2;
-  }
-  if (files.size() != 1) {
-    io.err << "usage: tracemont-cli stats FILE.tmr [--grid N]\n";
-    return 2;
-  }
-  const double n = grid.value_or(kMinIntervals);
-  if (!(n >= kMinIntervals && n <= kMaxIntervals) || n != static_cast<int>(n)) {
-    io.err << "tracemont-cli stats: --grid needs a whole number from " << kMinIntervals << " to " << kMaxIntervals
-           << " (intervals on each axis)\n";
-    return 2;
-  }
+struct StatsArgs {
+  std::string file;
+  int grid = kMinIntervals;
+};
+
+int RunStats(const StatsArgs& a, CommandIo& io) {
   DocumentData document;
-  if (!ReadDocument(files[0], document, io)) return 2;
+  if (!ReadDocument(a.file, document, io)) return kExitUsage;
 
   CorrelationTable table;
-  table.Fill(GatherColourPoints(document, true), static_cast<int>(n));
+  table.Fill(GatherColourPoints(document, true), a.grid);
   std::ostringstream out;
   out << "{\"grid\": " << table.Intervals() << ", \"rows\": [";
   for (int colour = 0; colour < 6; ++colour) {
@@ -60,12 +40,23 @@ int RunStats(const std::vector<std::string>& args, CommandIo& io) {
   WriteRow(out, "\"sum\"", table.Sum());
   out << "]}\n";
   io.out << out.str();
-  return 0;
+  return kExitDone;
+}
+
+CommandWork DeclareStats(Arguments& args) {
+  auto a = std::make_shared<StatsArgs>();
+  args.Describe(
+      "Every point of the visible series enters the row of its colour (0 to 5) and the sum; each "
+      "row gives the number of points, the means of X and Y, the correlation and the "
+      "interfacing coefficient on an N x N grid. The answer is one line of JSON.");
+  args.Positional("FILE.tmr", a->file, "the document").Files("*.tmr");
+  args.Option("--grid", a->grid, "N", "intervals on each axis for the interfacing (default 2)")
+      .Range(kMinIntervals, kMaxIntervals);
+  return [a](CommandIo& io) { return RunStats(*a, io); };
 }
 
 const CommandRegistration kStats{
-    {"stats", "stats FILE.tmr [--grid N]   correlation of the points by colour (N x N interfacing, 2..10)",
-     RunStats}};
+    {"stats", "The correlation table of the points, colour by colour, as JSON.", DeclareStats}};
 
 }  // namespace
 }  // namespace tracemont::cli

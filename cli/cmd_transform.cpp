@@ -2,6 +2,7 @@
 // the transformation of points as the sheet makes it, on every point of the
 // visible series, into one new series appended to the document.
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -14,16 +15,6 @@
 
 namespace tracemont::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "IN.tmr OUT.tmr --x FORMULA --y FORMULA [--param a=const:1.5|meanx|meany|function:N ...]"
-    " [--check u|v|x|y MIN MAX ...] [--title TEXT] [--aspect A]";
-
-int Refuse(CommandIo& io, const std::string& why) {
-  io.err << "tracemont-cli transform: " << why << "\n"
-         << "usage: tracemont-cli transform " << kUsage << "\n";
-  return 2;
-}
 
 // One "--param L=SOURCE": the letter's index and its source; constants go
 // to `constant`.
@@ -74,74 +65,49 @@ std::optional<ParamChoice> ReadParam(const std::string& text, const CMainDoc& do
   return choice;
 }
 
-int RunTransform(const std::vector<std::string>& args, CommandIo& io) {
-  std::vector<std::string> positional;
+struct TransformArgs {
+  std::string in, out;
   std::optional<std::string> xText, yText, title, aspect;
   std::vector<std::string> params;
+  std::vector<std::vector<std::string>> checks;  // u|v|x|y MIN MAX
+};
+
+int RunTransform(const TransformArgs& a, CommandIo& io) {
   struct Check {
     char key;
     double min, max;
   };
   std::vector<Check> checks;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const auto value = [&](std::optional<std::string>& target) {
-      if (i + 1 >= args.size()) return "option " + a + " needs a value";
-      if (target) return "option " + a + " is given twice";
-      target = args[++i];
-      return std::string();
-    };
-    std::string error;
-    if (a == "--x") {
-      error = value(xText);
-    } else if (a == "--y") {
-      error = value(yText);
-    } else if (a == "--title") {
-      error = value(title);
-    } else if (a == "--aspect") {
-      error = value(aspect);
-    } else if (a == "--param") {
-      if (i + 1 >= args.size()) return Refuse(io, "option --param needs a value");
-      params.push_back(args[++i]);
-    } else if (a == "--check") {
-      if (i + 3 >= args.size()) return Refuse(io, "option --check needs u|v|x|y MIN MAX");
-      const std::string& key = args[i + 1];
-      const auto lo = ParseNumber(args[i + 2]);
-      const auto hi = ParseNumber(args[i + 3]);
-      if (key != "u" && key != "v" && key != "x" && key != "y")
-        return Refuse(io, "--check takes u, v, x or y, not '" + key + "'");
-      // A limit that is not a number would let no point pass, silently.
-      if (!lo || !hi || std::isnan(*lo) || std::isnan(*hi))
-        return Refuse(io, "--check " + key + ": MIN and MAX must be numbers");
-      checks.push_back({key[0], *lo, *hi});
-      i += 3;
-    } else if (a.rfind("--", 0) == 0) {
-      error = "unknown option " + a;
-    } else {
-      positional.push_back(a);
-    }
-    if (!error.empty()) return Refuse(io, error);
+  for (const auto& check : a.checks) {
+    const std::string& key = check[0];
+    const auto lo = ParseNumber(check[1]);
+    const auto hi = ParseNumber(check[2]);
+    if (key != "u" && key != "v" && key != "x" && key != "y")
+      return io.Refuse("--check takes u, v, x or y, not '" + key + "'");
+    // A limit that is not a number would let no point pass, silently.
+    if (!lo || !hi || std::isnan(*lo) || std::isnan(*hi))
+      return io.Refuse("--check " + key + ": MIN and MAX must be numbers");
+    checks.push_back({key[0], *lo, *hi});
   }
-  if (positional.size() != 2) return Refuse(io, "IN.tmr and OUT.tmr are needed");
-  if (!xText || !yText) return Refuse(io, "--x and --y are needed");
-  if (aspect && !ParseNumber(*aspect)) return Refuse(io, "--aspect needs a number, not " + *aspect);
+  if (a.aspect && !ParseNumber(*a.aspect))
+    return io.Refuse("--aspect needs a number, not " + *a.aspect);
 
   CMainDoc doc;
-  const FileResult opened = doc.Open(positional[0]);
+  const FileResult opened = doc.Open(a.in);
   if (!opened.ok) {
     io.err << opened.message << "\n";
-    return 2;
+    return kExitUsage;
   }
   TransformDriver driver(&doc);
   driver.showMessage = [&io](const std::string& text) { io.err << text << "\n"; };
   driver.InitPoints(AllVisiblePoints(doc));
   TransformFields& f = driver.fields;
-  f.xText = *xText;
-  f.yText = *yText;
-  for (const std::string& text : params) {
+  f.xText = *a.xText;
+  f.yText = *a.yText;
+  for (const std::string& text : a.params) {
     std::string error;
     const auto choice = ReadParam(text, doc, error);
-    if (!choice) return Refuse(io, error);
+    if (!choice) return io.Refuse(error);
     f.sources[static_cast<std::size_t>(choice->index)] = choice->source;
     f.constants[static_cast<std::size_t>(choice->index)] = choice->constant;
   }
@@ -149,26 +115,45 @@ int RunTransform(const std::vector<std::string>& args, CommandIo& io) {
     LimitCheck& limit = c.key == 'u' ? f.u : c.key == 'v' ? f.v : c.key == 'x' ? f.x : f.y;
     limit = {true, c.min, c.max};
   }
-  if (title) f.title = *title;
-  if (aspect) f.aspectText = *aspect;
+  if (a.title) f.title = *a.title;
+  if (a.aspect) f.aspectText = *a.aspect;
 
   const std::size_t in = driver.Points().size();
-  if (!driver.Apply()) return 1;
-  const FileResult saved = doc.Save(positional[1]);
+  if (!driver.Apply()) return kExitFailed;
+  const FileResult saved = doc.Save(a.out);
   if (!saved.ok) {
     io.err << saved.message << "\n";
-    return 2;
+    return kExitUsage;
   }
   const CPlotDot* series = doc.FindById(doc.Series(), driver.LastSeriesId());
   io.out << "points " << in << " transformed " << (series ? series->PointCount() : 0) << "\n";
-  return 0;
+  return kExitDone;
+}
+
+CommandWork DeclareTransform(Arguments& args) {
+  auto a = std::make_shared<TransformArgs>();
+  args.Describe(
+      "Every point of the visible series goes through two formulas of u (its X) and v (its Y) and "
+      "the parameters a..d into one new series appended to the document, as the transformation "
+      "sheet makes it. Points outside a --check limit, or where a formula fails, are left out. It "
+      "prints how many points went in and how many came out.");
+  args.Positional("IN.tmr", a->in, "the document").Files("*.tmr");
+  args.Positional("OUT.tmr", a->out, "the document to write").Files("*.tmr");
+  args.Option("--x", a->xText, "FORMULA", "the new X, a formula of u, v and a..d").Required();
+  args.Option("--y", a->yText, "FORMULA", "the new Y").Required();
+  args.Option("--param", a->params, "L=SOURCE",
+              "parameter L (a..d) from const:NUMBER, meanx, meany or function:N (the Nth function "
+              "of the document)");
+  args.Option("--check", a->checks, "u|v|x|y MIN MAX",
+              "keep only the points with the value inside");
+  args.Option("--title", a->title, "TEXT", "the new series' name");
+  args.Option("--aspect", a->aspect, "A", "the new series' aspect ratio");
+  return [a](CommandIo& io) { return RunTransform(*a, io); };
 }
 
 const CommandRegistration kTransform{
-    {"transform",
-     "transform IN.tmr OUT.tmr --x FORMULA --y FORMULA [options]  transform the points of the "
-     "visible series into a new series",
-     RunTransform}};
+    {"transform", "Transform the points of the visible series into a new series.",
+     DeclareTransform}};
 
 }  // namespace
 }  // namespace tracemont::cli

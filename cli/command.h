@@ -1,6 +1,7 @@
 // Subcommands of tracemont-cli. Each subcommand lives in its own file and
 // registers itself with a static CommandRegistration, so adding one needs no
-// edit elsewhere.
+// edit elsewhere. A command declares its arguments (cli/arguments.h) bound
+// to variables of its own and returns the work that runs once they are read.
 #pragma once
 
 #include <functional>
@@ -9,44 +10,45 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
+
 namespace tracemont::cli {
+
+// The exit codes of every subcommand.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;  // the work failed; the message says why
+inline constexpr int kExitUsage = 2;   // bad arguments, or a file that cannot be read or written
 
 struct CommandIo {
   std::istream& in;
   std::ostream& out;
   std::ostream& err;
+  std::string command;       // the subcommand's name, for messages
+  bool errTerminal = false;  // progress is shown only when err is a terminal
+
+  // A usage error: one line on err; returns kExitUsage.
+  int Refuse(const std::string& why) const;
 };
 
-// Runs with the arguments after the subcommand name; returns the exit code.
-// Errors are printed to io.err and give a non-zero code; nothing may throw out.
-using CommandFn = std::function<int(const std::vector<std::string>& args, CommandIo& io)>;
+// Runs once the arguments were read; returns the exit code. Errors are
+// printed to io.err and give a non-zero code; nothing may throw out.
+using CommandWork = std::function<int(CommandIo& io)>;
+// Declares the command's arguments and returns its work.
+using CommandDeclaration = std::function<CommandWork(Arguments& args)>;
 
 struct Command {
   std::string name;
-  std::string synopsis;  // one line for --help
-  CommandFn run;
+  std::string summary;  // what it does, one line
+  CommandDeclaration declare;
 };
 
 std::vector<Command>& Commands();
+// The commands in name order.
+std::vector<const Command*> SortedCommands();
+const Command* FindCommand(const std::string& name);
 
 struct CommandRegistration {
   explicit CommandRegistration(Command command) { Commands().push_back(std::move(command)); }
-};
-
-// Reads "--name value" options. Unknown options and missing values are errors.
-class OptionReader {
- public:
-  OptionReader(const std::vector<std::string>& args, std::vector<std::string> known);
-  // Empty when the arguments were well formed, else the error text.
-  const std::string& Error() const { return error_; }
-  std::optional<std::string> Text(const std::string& name) const;
-  // Reads a number; sets the error text when present but not a number.
-  std::optional<double> Number(const std::string& name);
-  std::optional<double> RequiredNumber(const std::string& name);
-
- private:
-  std::vector<std::pair<std::string, std::string>> values_;
-  std::string error_;
 };
 
 // Parses a whole argument as a finite or infinite double; nullopt when it is not one.

@@ -2,13 +2,13 @@
 // logic here so it can be scripted and checked without the desktop program.
 #include <unistd.h>
 
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <iostream>
 
 #include "approx/plugin_host.h"
 #include "cli/command.h"
+#include "cli/completion.h"
 
 namespace tracemont::cli {
 namespace {
@@ -20,14 +20,42 @@ std::string ProgramFolder() {
   return error ? std::string() : self.parent_path().string();
 }
 
-void PrintHelp(std::ostream& out) {
-  out << "Usage: tracemont-cli <command> [arguments]\n"
-         "       tracemont-cli --version | --help\n\n"
+void PrintOverview(std::ostream& out) {
+  out << "Usage: tracemont-cli COMMAND [arguments] [options]\n"
+         "  or:  tracemont-cli COMMAND --help\n"
+         "  or:  tracemont-cli --help | --version | --bash-completion\n\n"
+         "The batch tool of Tracemont: documents, points, digitizing, fitting and\n"
+         "rendering without the window. 'tracemont-cli COMMAND --help' describes a\n"
+         "command's arguments and options.\n\n"
          "Commands:\n";
-  std::vector<Command> commands = Commands();
-  std::sort(commands.begin(), commands.end(),
-            [](const Command& a, const Command& b) { return a.name < b.name; });
-  for (const Command& c : commands) out << "  " << c.synopsis << "\n";
+  for (const Command* c : SortedCommands()) {
+    Arguments arguments(c->name, c->summary);
+    c->declare(arguments);
+    out << HelpEntry(arguments.Usage(), c->summary);
+  }
+  out << "\nOptions:\n"
+      << HelpEntry("-h, --help", "show this help and exit")
+      << HelpEntry("--version", "show the version and exit")
+      << HelpEntry("--bash-completion", "print the bash completion script and exit") << "\n"
+      << kExitStatusHelp;
+}
+
+int RunCommand(const Command& command, const std::vector<std::string>& args) {
+  Arguments arguments(command.name, command.summary);
+  const CommandWork work = command.declare(arguments);
+  CommandIo io{std::cin, std::cout, std::cerr, command.name, isatty(STDERR_FILENO) == 1};
+  const Arguments::Outcome read = arguments.Parse(args);
+  if (read.help) {
+    std::cout << arguments.Help();
+    return kExitDone;
+  }
+  if (!read.error.empty()) return io.Refuse(read.error);
+  try {
+    return work(io);
+  } catch (const std::exception& e) {
+    std::cerr << "tracemont-cli " << command.name << ": " << e.what() << "\n";
+    return kExitFailed;
+  }
 }
 
 }  // namespace
@@ -42,27 +70,34 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   tracemont::InstallPluginHost(ProgramFolder());
   if (args.empty()) {
-    PrintHelp(std::cerr);
-    return 2;
+    PrintOverview(std::cerr);
+    return kExitUsage;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    PrintHelp(std::cout);
-    return 0;
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h" || (first == "help" && args.size() == 1)) {
+    PrintOverview(std::cout);
+    return kExitDone;
   }
-  if (args[0] == "--version") {
+  if (first == "--version") {
     std::cout << "tracemont-cli " << TM_VERSION << "\n";
-    return 0;
+    return kExitDone;
   }
-  for (const Command& c : Commands()) {
-    if (c.name != args[0]) continue;
-    CommandIo io{std::cin, std::cout, std::cerr};
-    try {
-      return c.run(std::vector<std::string>(args.begin() + 1, args.end()), io);
-    } catch (const std::exception& e) {
-      std::cerr << "tracemont-cli " << c.name << ": " << e.what() << "\n";
-      return 1;
-    }
+  if (first == "--bash-completion") {
+    std::cout << BashCompletion();
+    return kExitDone;
   }
-  std::cerr << "tracemont-cli: unknown command '" << args[0] << "' (see --help)\n";
-  return 2;
+  // "help COMMAND" is "COMMAND --help".
+  if (first == "help" && args.size() == 2) args = {args[1], "--help"};
+  const Command* command = FindCommand(args[0]);
+  if (command == nullptr) {
+    std::cerr << "tracemont-cli: unknown command '" << args[0]
+              << "' (see 'tracemont-cli --help')\n";
+    return kExitUsage;
+  }
+  try {
+    return RunCommand(*command, std::vector<std::string>(args.begin() + 1, args.end()));
+  } catch (const std::exception& e) {
+    std::cerr << "tracemont-cli " << command->name << ": " << e.what() << "\n";
+    return kExitFailed;
+  }
 }

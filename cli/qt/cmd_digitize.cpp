@@ -5,17 +5,18 @@
 // series, one per curve found (and the picture as its background).
 #include <QGuiApplication>
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
+#include "acquire/curve_colour.h"
 #include "acquire/digitize.h"
 #include "base/colours.h"
 #include "cli/command.h"
+#include "cli/progress.h"
 #include "cli/qt/gui_application.h"
 #include "model/main_doc.h"
 #include "platform/picture_loader.h"
@@ -25,15 +26,6 @@
 
 namespace tracemont::cli {
 namespace {
-
-const char* const kUsage =
-    "usage: tracemont-cli digitize IMAGE OUT.tmr --color red|green|blue|black|brown|gray|#rrggbb\n"
-    "         (--region X1 Y1 X2 Y2 | --polygon X1 Y1 X2 Y2 X3 Y3 ...)...\n"
-    "         --limits XMIN XMAX YMIN YMAX [--step TENTHS_MM] [--dpi N]\n"
-    "         [--tolerance DE] [--exclude #rrggbb]... [--follow | --no-follow]\n"
-    "  A colour name traces its colour class; #rrggbb traces that colour and the\n"
-    "  blends of its antialiased edges within the tolerance (CIELAB delta E,\n"
-    "  default 12), following the curve (on by default for #rrggbb).\n";
 
 std::optional<int> ColourCommandNamed(const std::string& name) {
   static const std::pair<const char*, int> kNames[] = {
@@ -46,103 +38,64 @@ std::optional<int> ColourCommandNamed(const std::string& name) {
 }
 
 struct DigitizeArgs {
-  std::vector<std::string> files;
-  std::optional<int> colour;       // a class by its drawing colour
-  CurveChoice choice;              // a picked colour, exclusions, following
-  std::optional<bool> follow;      // as asked; else on for picked colours
+  std::string image, out;
+  std::optional<std::string> colourName;
   std::optional<double> tolerance;
-  std::vector<std::vector<Point>> polygons;
-  std::optional<std::array<double, 4>> limits;
+  std::vector<std::string> excluded;
+  bool follow = false, noFollow = false;
+  std::vector<std::vector<double>> regions, polygons;
+  std::optional<std::vector<double>> limits;
   int step = 10;
   int dpi = 96;
 };
 
-bool IsOption(const std::string& arg) { return arg.rfind("--", 0) == 0; }
-
-// Reads the arguments; the error text is empty when they are well formed.
-std::string Parse(const std::vector<std::string>& args, DigitizeArgs& out) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    // The numbers following an option, up to the next option.
-    std::vector<double> numbers;
-    const auto takeNumbers = [&](std::size_t most) -> std::string {
-      while (numbers.size() < most && i + 1 < args.size() && !IsOption(args[i + 1])) {
-        const auto value = ParseNumber(args[i + 1]);
-        if (!value || !std::isfinite(*value)) return arg + ": '" + args[i + 1] + "' is not a number";
-        numbers.push_back(*value);
-        ++i;
-      }
-      return {};
-    };
-    if (!IsOption(arg)) {
-      out.files.push_back(arg);
-    } else if (arg == "--color" || arg == "--colour") {
-      if (i + 1 >= args.size()) return arg + " needs a colour name";
-      const std::string& text = args[++i];
-      if (text.rfind('#', 0) == 0) {
-        const auto picked = ParseHexColour(text);
-        if (!picked) return "'" + text + "' is not a colour #rrggbb";
-        out.choice.picked = *picked;
-        out.colour = NearestColourCommand(*picked);  // the series' colour; no class is used
-      } else {
-        out.colour = ColourCommandNamed(text);
-        if (!out.colour) return "unknown colour '" + text + "'";
-        out.choice.picked.reset();
-      }
-    } else if (arg == "--exclude") {
-      if (i + 1 >= args.size()) return "--exclude needs a colour #rrggbb";
-      const auto excluded = ParseHexColour(args[++i]);
-      if (!excluded) return "'" + args[i] + "' is not a colour #rrggbb";
-      out.choice.excluded.push_back(*excluded);
-    } else if (arg == "--follow" || arg == "--no-follow") {
-      out.follow = arg == "--follow";
-    } else if (arg == "--tolerance") {
-      if (auto error = takeNumbers(1); !error.empty()) return error;
-      if (numbers.size() != 1) return "--tolerance needs a number";
-      if (!(numbers[0] > 0) || numbers[0] > PickedColour::kMaxTolerance)
-        return "--tolerance must lie above 0 and at most 100";
-      out.tolerance = numbers[0];
-    } else if (arg == "--region" || arg == "--polygon") {
-      if (auto error = takeNumbers(arg == "--region" ? 4 : 100000); !error.empty()) return error;
-      if (arg == "--region") {
-        if (numbers.size() != 4) return "--region needs X1 Y1 X2 Y2";
-        const int x1 = TruncToInt(numbers[0]), y1 = TruncToInt(numbers[1]);
-        const int x2 = TruncToInt(numbers[2]), y2 = TruncToInt(numbers[3]);
-        out.polygons.push_back({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
-      } else {
-        if (numbers.size() < 6 || numbers.size() % 2 != 0) return "--polygon needs at least 3 X Y pairs";
-        std::vector<Point> polygon;
-        for (std::size_t k = 0; k < numbers.size(); k += 2)
-          polygon.push_back({TruncToInt(numbers[k]), TruncToInt(numbers[k + 1])});
-        out.polygons.push_back(std::move(polygon));
-      }
-    } else if (arg == "--limits") {
-      if (auto error = takeNumbers(4); !error.empty()) return error;
-      if (numbers.size() != 4) return "--limits needs XMIN XMAX YMIN YMAX";
-      for (const std::size_t at : {0u, 2u})
-        if (const char* problem = LimitPairProblem(numbers[at], numbers[at + 1]))
-          return std::string("--limits ") + (at == 0 ? "X: " : "Y: ") + problem;
-      out.limits = std::array<double, 4>{numbers[0], numbers[1], numbers[2], numbers[3]};
-    } else if (arg == "--step" || arg == "--dpi") {
-      if (auto error = takeNumbers(1); !error.empty()) return error;
-      if (numbers.size() != 1) return arg + " needs a number";
-      const bool step = arg == "--step";
-      const double lo = step ? 0 : 10, hi = step ? DigitLimits::kMaxStep : 2400;
-      if (numbers[0] < lo || numbers[0] > hi)
-        return arg + " must lie between " + std::to_string(static_cast<int>(lo)) + " and " +
-               std::to_string(static_cast<int>(hi));
-      (step ? out.step : out.dpi) = static_cast<int>(numbers[0]);
-    } else {
-      return "unknown option '" + arg + "'";
-    }
+// The selected areas in pixels: each region a rectangle, each polygon its
+// corners. The error text is empty when they are well formed.
+std::string SelectedAreas(const DigitizeArgs& a, std::vector<std::vector<Point>>& polygons) {
+  for (const auto& r : a.regions) {
+    const int x1 = TruncToInt(r[0]), y1 = TruncToInt(r[1]);
+    const int x2 = TruncToInt(r[2]), y2 = TruncToInt(r[3]);
+    polygons.push_back({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
   }
-  if (out.files.size() != 2) return "IMAGE and OUT.tmr are needed";
-  if (!out.colour) return "--color is needed";
-  if (out.tolerance && !out.choice.picked) return "--tolerance needs a colour #rrggbb";
-  if (out.tolerance) out.choice.tolerance = *out.tolerance;
-  out.choice.follow = out.follow.value_or(out.choice.picked.has_value());
-  if (out.polygons.empty()) return "--region or --polygon is needed";
-  if (!out.limits) return "--limits is needed";
+  for (const auto& numbers : a.polygons) {
+    if (numbers.size() % 2 != 0) return "--polygon needs at least 3 X Y pairs";
+    std::vector<Point> polygon;
+    for (std::size_t k = 0; k < numbers.size(); k += 2)
+      polygon.push_back({TruncToInt(numbers[k]), TruncToInt(numbers[k + 1])});
+    polygons.push_back(std::move(polygon));
+  }
+  if (polygons.empty()) return "--region or --polygon is needed";
+  return {};
+}
+
+// What is traced: a colour class by its name, or a picked colour #rrggbb
+// with its tolerance, the colours left out and following. `colour` gets the
+// series' colour command. The error text is empty when it is well formed.
+std::string CurveOf(const DigitizeArgs& a, int& colour, CurveChoice& choice) {
+  const std::string& name = *a.colourName;
+  if (name.rfind('#', 0) == 0) {
+    const auto picked = ParseHexColour(name);
+    if (!picked) return "'" + name + "' is not a colour #rrggbb";
+    choice.picked = *picked;
+    colour = NearestColourCommand(*picked);  // the series' colour; no class is used
+  } else {
+    const auto named = ColourCommandNamed(name);
+    if (!named) return "unknown colour '" + name + "'";
+    colour = *named;
+  }
+  for (const std::string& text : a.excluded) {
+    const auto excluded = ParseHexColour(text);
+    if (!excluded) return "'" + text + "' is not a colour #rrggbb";
+    choice.excluded.push_back(*excluded);
+  }
+  if (a.tolerance) {
+    if (!choice.picked) return "--tolerance needs a colour #rrggbb";
+    if (!(*a.tolerance > 0) || *a.tolerance > PickedColour::kMaxTolerance)
+      return "--tolerance must lie above 0 and at most 100";
+    choice.tolerance = *a.tolerance;
+  }
+  if (a.follow && a.noFollow) return "--follow and --no-follow exclude each other";
+  choice.follow = a.follow || (!a.noFollow && choice.picked.has_value());
   return {};
 }
 
@@ -190,69 +143,114 @@ bool AlignAxesWithPicture(CMainDoc& doc, const QtPicture& picture, const Rect& b
   return true;
 }
 
-int RunDigitize(const std::vector<std::string>& args, CommandIo& io) {
-  DigitizeArgs a;
-  if (const std::string error = Parse(args, a); !error.empty()) {
-    io.err << "tracemont-cli digitize: " << error << "\n" << kUsage;
-    return 2;
-  }
+int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
+  int colour = 0;
+  CurveChoice choice;
+  if (const std::string error = CurveOf(a, colour, choice); !error.empty()) return io.Refuse(error);
+  std::vector<std::vector<Point>> polygons;
+  if (const std::string error = SelectedAreas(a, polygons); !error.empty()) return io.Refuse(error);
+  const std::vector<double>& limits = *a.limits;
+  for (const std::size_t at : {0u, 2u})
+    if (const char* problem = LimitPairProblem(limits[at], limits[at + 1]))
+      return io.Refuse(std::string("--limits ") + (at == 0 ? "X: " : "Y: ") + problem);
+  ProgressLine progress(io);
+  progress.Step("reading " + a.image);
   const auto app = MakeGuiApplication();
   std::error_code ec;
-  const std::string image = std::filesystem::absolute(a.files[0], ec).string();
+  const std::string image = std::filesystem::absolute(a.image, ec).string();
   const QtPicture picture(LoadPictureFile(image));
   const PixelBuffer pixels = ToPixelBuffer(picture.Image());
   if (pixels.IsEmpty()) {
-    io.err << "tracemont-cli digitize: cannot read the picture '" << a.files[0] << "'\n";
-    return 2;
+    io.err << "tracemont-cli digitize: cannot read the picture '" << a.image << "'\n";
+    return kExitUsage;
   }
-  const auto& [xMin, xMax, yMin, yMax] = *a.limits;
-  const std::vector<std::vector<DotValue>> curves =
-      DigitizeImageCurves(pixels, *a.colour, a.choice, a.polygons, xMin, xMax, yMin, yMax, a.step, a.dpi);
+  const double xMin = limits[0], xMax = limits[1], yMin = limits[2], yMax = limits[3];
+  progress.Step("tracing the curve");
+  const std::vector<std::vector<DotValue>> curves = DigitizeImageCurves(
+      pixels, colour, choice, polygons, xMin, xMax, yMin, yMax, a.step, a.dpi);
   if (curves.empty()) {
     io.err << "tracemont-cli digitize: no point of that colour inside the region\n";
-    return 1;
+    return kExitFailed;
   }
 
   CMainDoc doc;
   doc.Data().editor.pictureFile = image;
   doc.Data().editor.pictureShown = 1;
   SeriesStyle style;
-  style.colourCommand = *a.colour;
+  style.colourCommand = colour;
   std::size_t points = 0;
   for (std::size_t n = 0; n < curves.size(); ++n) {
-    if (doc.NewSeriesFromValues(curves[n], style, source::kDigitized, CurveTitle(FileNameOf(image), n)) ==
-        nullptr) {
+    if (doc.NewSeriesFromValues(curves[n], style, source::kDigitized,
+                                CurveTitle(FileNameOf(image), n)) == nullptr) {
       io.err << "tracemont-cli digitize: no series could be created\n";
-      return 2;
+      return kExitFailed;
     }
     points += curves[n].size();
   }
   // The picture is drawn behind the series: with the axes aligned to it the
   // traced points lie on the curve they came from. Limits that run backwards
   // get axes fitted to them instead.
-  if (AlignAxesWithPicture(doc, picture, SelectedRegion(a.polygons).Bounds(), xMin, xMax, yMin, yMax)) {
+  if (AlignAxesWithPicture(doc, picture, SelectedRegion(polygons).Bounds(), xMin, xMax, yMin,
+                           yMax)) {
     doc.ChangedWithOutlines();
   } else {
     const bool xChanged = doc.Data().axisX.FitToValues(std::min(xMin, xMax), std::max(xMin, xMax));
     const bool yChanged = doc.Data().axisY.FitToValues(std::min(yMin, yMax), std::max(yMin, yMax));
     if (xChanged || yChanged) doc.ChangedWithOutlines();
   }
-  const FileResult saved = doc.Save(a.files[1]);
+  progress.Step("writing " + a.out);
+  const FileResult saved = doc.Save(a.out);
+  progress.Finish();
   if (!saved.ok) {
     io.err << "tracemont-cli digitize: " << saved.message << "\n";
-    return 2;
+    return kExitUsage;
   }
   io.out << "digitized " << points << " points";
   if (curves.size() > 1) io.out << " in " << curves.size() << " curves";
   io.out << "\n";
-  return 0;
+  return kExitDone;
+}
+
+CommandWork DeclareDigitize(Arguments& args) {
+  auto a = std::make_shared<DigitizeArgs>();
+  args.Describe(
+      "The pixels of the colour inside the selected areas (one or more --region or --polygon, in "
+      "pixels from the picture's top left corner) are traced into new series, one per curve "
+      "found; the edges of the areas' bounding box take the values of --limits. A colour name "
+      "traces its colour class; #rrggbb traces that colour and the blends of its antialiased "
+      "edges within the tolerance (CIELAB delta E), following the curve. The document shows the "
+      "picture behind the series, with its axes set so that the points lie on the curve they "
+      "came from. It prints how many points (and curves) were digitized.");
+  args.Positional("IMAGE", a->image, "the picture (BMP, PNG, GIF, JPEG, TIFF, ...)")
+      .Files("*.@(bmp|png|gif|jpg|jpeg|tif|tiff|BMP|PNG|GIF|JPG|JPEG|TIF|TIFF)");
+  args.Positional("OUT.tmr", a->out, "the document to write").Files("*.tmr");
+  args.Option("--color,--colour", a->colourName, "NAME|#rrggbb",
+              "the colour of the curve: red, green, blue, black, brown or gray (grey), or a "
+              "colour #rrggbb picked from the picture")
+      .Suggest({"red", "green", "blue", "black", "brown", "gray"})
+      .Required();
+  args.Option("--region", a->regions, "X1 Y1 X2 Y2", "a rectangle of pixels to search").Finite();
+  args.Option("--polygon", a->polygons, "X1 Y1 X2 Y2 X3 Y3 ...", "a polygon of pixels to search")
+      .Finite()
+      .AtLeast(6);
+  args.Option("--limits", a->limits, "XMIN XMAX YMIN YMAX", "the values at the areas' edges")
+      .Finite()
+      .Required();
+  args.Option("--step", a->step, "TENTHS_MM", "the tracing step, 0.1 mm (default 10)")
+      .Range(0, DigitLimits::kMaxStep);
+  args.Option("--dpi", a->dpi, "N", "the picture's resolution (default 96)").Range(10, 2400);
+  args.Option("--tolerance", a->tolerance, "DE",
+              "with #rrggbb: how far a pixel's colour may lie from the blends of the curve's, "
+              "CIELAB delta E above 0, at most 100 (default 12)");
+  args.Option("--exclude", a->excluded, "#rrggbb",
+              "a colour #rrggbb to leave out (a grid, a frame)");
+  args.Flag("--follow", a->follow, "follow the curve column by column (the default for #rrggbb)");
+  args.Flag("--no-follow", a->noFollow, "take every pixel of the colour, also away from the curve");
+  return [a](CommandIo& io) { return RunDigitize(*a, io); };
 }
 
 const CommandRegistration kDigitize{
-    {"digitize",
-     "digitize IMAGE OUT.tmr --color C|#rrggbb --region X1 Y1 X2 Y2 --limits XMIN XMAX YMIN YMAX  trace "
-     "the curves of a colour in a picture into new series",
-     RunDigitize}};
+    {"digitize", "Trace the curves of a colour in a picture into new series.", DeclareDigitize}};
 
 }  // namespace
 }  // namespace tracemont::cli

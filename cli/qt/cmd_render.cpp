@@ -4,14 +4,18 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "cli/command.h"
 #include "cli/document_input.h"
+#include "cli/progress.h"
 #include "cli/qt/gui_application.h"
 #include "model/distribution_settings.h"
 #include "model/document_file.h"
 #include "platform/page_output.h"
+#include "stats/histo.h"
 
 namespace tracemont::cli {
 namespace {
@@ -25,58 +29,57 @@ std::optional<int> ModeOfName(const std::string& name) {
   return std::nullopt;
 }
 
-int RunRender(const std::vector<std::string>& args, CommandIo& io) {
-  std::vector<std::string> files;
+struct RenderArgs {
+  std::string in, out;
   int dpi = 150;
-  std::optional<int> mode;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--mode") {
-      mode = i + 1 < args.size() ? ModeOfName(args[i + 1]) : std::nullopt;
-      if (!mode) {
-        io.err << "tracemont-cli render: --mode needs one of none, occupation, distribution, diagram\n";
-        return 2;
-      }
-      ++i;
-      continue;
-    }
-    if (args[i] == "--dpi") {
-      const auto value = i + 1 < args.size() ? ParseNumber(args[i + 1]) : std::nullopt;
-      if (!value || *value < 10 || *value > 2400) {
-        io.err << "tracemont-cli render: --dpi needs a number from 10 to 2400\n";
-        return 2;
-      }
-      dpi = static_cast<int>(*value);
-      ++i;
-    } else if (args[i].rfind("--", 0) == 0) {
-      io.err << "tracemont-cli render: unknown option '" << args[i] << "'\n";
-      return 2;
-    } else {
-      files.push_back(args[i]);
-    }
-  }
-  if (files.size() != 2) {
-    io.err << "usage: tracemont-cli render FILE.tmr OUT.(png|svg|pdf) [--dpi N] [--mode none|occupation|"
-              "distribution|diagram]\n";
-    return 2;
-  }
+  std::optional<std::string> mode;
+};
+
+int RunRender(const RenderArgs& a, CommandIo& io) {
+  ProgressLine progress(io);
+  progress.Step("reading " + a.in);
   DocumentData document;
-  if (!ReadDocument(files[0], document, io)) return 2;
-  if (mode) document.histo.mode = *mode;
+  if (!ReadDocument(a.in, document, io)) return kExitUsage;
+  if (a.mode) document.histo.mode = *ModeOfName(*a.mode);
   const auto app = MakeGuiApplication();
-  const QString error = RenderPageFile(document, QString::fromStdString(files[1]), dpi);
+  // The density or the diagram is computed before the painting, so that its
+  // progress can be counted.
+  CHisto histo;
+  WorkCounter computing;
+  histo.SetProgress([&computing](int done, int total) { computing.Report(done, total); });
+  if (histo.NeedsRecompute(document)) {
+    progress.Step(document.histo.mode == distribution::kDensity ? "computing the density"
+                                                                : "computing the diagram",
+                  &computing);
+    histo.Recompute(document);
+  }
+  progress.Step("painting the page into " + a.out);
+  const QString error = RenderPageFile(document, QString::fromStdString(a.out), a.dpi, &histo);
+  progress.Finish();
   if (!error.isEmpty()) {
     io.err << "tracemont-cli render: " << error.toStdString() << "\n";
-    return 2;
+    return kExitUsage;
   }
-  io.out << files[1] << "\n";
-  return 0;
+  io.out << a.out << "\n";
+  return kExitDone;
 }
 
-const CommandRegistration kRender{
-    {"render",
-     "render FILE.tmr OUT.(png|svg|pdf) [--dpi N] [--mode none|occupation|distribution|diagram]  paint the page "
-     "into a picture file",
-     RunRender}};
+CommandWork DeclareRender(Arguments& args) {
+  auto a = std::make_shared<RenderArgs>();
+  args.Describe(
+      "The page is painted as it prints, into a PNG, SVG or PDF file chosen by the ending of OUT, "
+      "in the document's display mode or the one given. No display is needed. It prints the name "
+      "of the file written.");
+  args.Positional("FILE.tmr", a->in, "the document").Files("*.tmr");
+  args.Positional("OUT.(png|svg|pdf)", a->out, "the picture file to write")
+      .Files("*.@(png|svg|pdf)");
+  args.Option("--dpi", a->dpi, "N", "the resolution (default 150)").Range(10, 2400);
+  args.Option("--mode", a->mode, "", "the display mode (default: the document's)")
+      .Choices({"none", "occupation", "distribution", "diagram"});
+  return [a](CommandIo& io) { return RunRender(*a, io); };
+}
+
+const CommandRegistration kRender{{"render", "Paint the page into a picture file.", DeclareRender}};
 
 }  // namespace
 }  // namespace tracemont::cli
