@@ -63,6 +63,10 @@ constexpr int kPointsConnection = 32880;
 constexpr int kShowPicture = 32884;
 constexpr int kColorFilledAreas = 32882;
 constexpr int kAreasMarks = 32883;
+constexpr int kZoomIn = 32961;      // the view's zoom, about the middle of the view
+constexpr int kZoomOut = 32962;
+constexpr int kActualSize = 32963;  // zoom 1: the page at the screen's resolution
+constexpr int kLoupe = 32964;       // the loupe beside the pointer of the point tools
 // Tools
 constexpr int kPointsOnLines = 32778;
 constexpr int kDropPoints = 32779;

@@ -6,6 +6,7 @@ namespace tracemont {
 namespace {
 
 constexpr const char* kWindowPos = "Settings/WindowPos";
+constexpr const char* kLoupe = "Settings/Loupe";
 constexpr const char* kRecentGroup = "Recent File List";
 
 }  // namespace
@@ -23,6 +24,10 @@ std::optional<WindowPlacement> AppSettings::WindowPos() const {
 void AppSettings::SetWindowPos(const WindowPlacement& placement) {
   settings_.setValue(kWindowPos, QString::fromStdString(FormatPlacement(placement)));
 }
+
+bool AppSettings::LoupeShown() const { return settings_.value(kLoupe, true).toBool(); }
+
+void AppSettings::SetLoupeShown(bool on) { settings_.setValue(kLoupe, on); }
 
 QStringList AppSettings::RecentFiles() const {
   QStringList files;

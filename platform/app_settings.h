@@ -25,6 +25,10 @@ class AppSettings {
   std::optional<WindowPlacement> WindowPos() const;
   void SetWindowPos(const WindowPlacement& placement);
 
+  // The loupe of the point tools ("Settings"/"Loupe"); shown when absent.
+  bool LoupeShown() const;
+  void SetLoupeShown(bool on);
+
   // Most recent first, at most 10, without duplicates.
   QStringList RecentFiles() const;
   // Puts `path` first (moving it up when already listed).

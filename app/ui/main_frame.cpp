@@ -103,6 +103,9 @@ CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString progra
   document_.AddObserver(*this);
 
   connect(view_, &CMainView::PositionText, positionPane_, &QLabel::setText);
+  connect(view_, &CMainView::ZoomChanged, this, [this](double zoom) { ShowZoom(zoom); });
+  view_->SetLoupeEnabled(settings_.LoupeShown());
+  Action(cmd::kLoupe)->setChecked(view_->LoupeEnabled());
   connect(view_, &CMainView::AxisValues, plotBar_, &CPlotBar::ShowAxisValues);
   connect(view_, &CMainView::ScalesWindowRequested, this, [this] { ToggleScalesWindow(); });
   connect(view_, &CMainView::DistributionProgress, this, &CMainFrame::ShowDistributionProgress);
@@ -123,7 +126,10 @@ CMainFrame::CMainFrame(CMainDoc& document, AppSettings& settings, QString progra
   view_->SetSettingsSource([this] {
     return DrawingSettings{plotBar_->Tool(), plotBar_->Colour(), plotBar_->Shape(), plotBar_->PointSize()};
   });
-  connect(plotBar_, &CPlotBar::ToolChanged, this, [this] { view_->Canvas().ToolChanged(); });
+  connect(plotBar_, &CPlotBar::ToolChanged, this, [this] {
+    view_->Canvas().ToolChanged();
+    view_->RefreshLoupe();
+  });
   connect(plotBar_, &CPlotBar::ColourChanged, this, [this] {
     view_->Canvas().DrawingStyleChanged();
     if (BorderWindow* border = FindBorderWindow(*view_)) ShowBorderColour(*border, plotBar_->Colour());
@@ -180,8 +186,10 @@ void CMainFrame::CreateActions() {
   }
   for (const int id : {cmd::kLegend, cmd::kGrid, cmd::kStandardBar, cmd::kPointsBar, cmd::kEditorBar,
                        cmd::kObjectsBar, cmd::kAreasMarks, cmd::kPointsConnection, cmd::kColorFilledAreas,
-                       cmd::kShowPicture, cmd::kScalesWindow, cmd::kFiltersWindow})
+                       cmd::kShowPicture, cmd::kScalesWindow, cmd::kFiltersWindow, cmd::kLoupe})
     Action(id)->setCheckable(true);
+  // Ctrl+= too: on most keyboards "+" needs Shift.
+  Action(cmd::kZoomIn)->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
   for (const int id : kDensitySwitches) Action(id)->setCheckable(true);
   for (const int id : kDiagramSwitches) Action(id)->setCheckable(true);
   auto* modes = new QActionGroup(this);
@@ -265,6 +273,8 @@ void CMainFrame::CreateMenus() {
     view->addAction(Action(id));
   view->addSeparator();
   for (const int id : {cmd::kLegend, cmd::kGrid, cmd::kFitSize, cmd::kOptions}) view->addAction(Action(id));
+  view->addSeparator();
+  for (const int id : {cmd::kZoomIn, cmd::kZoomOut, cmd::kActualSize, cmd::kLoupe}) view->addAction(Action(id));
   view->addSeparator();
   for (const int id : {cmd::kScalesWindow, cmd::kFiltersWindow}) view->addAction(Action(id));
   QMenu* bars = view->addMenu(tr("&Toolbars"));
@@ -397,6 +407,11 @@ void CMainFrame::CreateStatusBar() {
   positionPane_ = new QLabel(" X:           Y:      ", this);
   selectPane_ = new QLabel(this);
   positionPane_->setMinimumWidth(210);
+  zoomPane_ = new QLabel(this);
+  zoomPane_->setObjectName("ZoomPane");
+  zoomPane_->setToolTip(tr("The view's zoom (Ctrl+wheel; Ctrl+0 for the actual size)"));
+  ShowZoom(1.0);
+  statusBar()->addPermanentWidget(zoomPane_);
   statusBar()->addPermanentWidget(unitPane_);
   statusBar()->addPermanentWidget(positionPane_);
   statusBar()->addPermanentWidget(selectPane_);
@@ -545,6 +560,8 @@ void CMainFrame::Dispatch(int id) {
       view_->RepaintAll();
       break;
     case cmd::kFitSize:
+      // The page fills the window as shown at its actual size.
+      view_->SetZoom(1.0);
       // One undo step: the document takes its snapshot itself.
       document_.FitPageToWindow(view_->viewport()->width(), view_->viewport()->height(),
                                 view_->PixelsPerInchX(), view_->PixelsPerInchY());
@@ -595,8 +612,17 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kRoundPoints: case cmd::kCrossPoints: case cmd::kTrianglePoints:
       plotBar_->SelectShape(id);
       break;
+    case cmd::kZoomIn: view_->SetZoom(view_->Zoom() * CMainView::kZoomStep); break;
+    case cmd::kZoomOut: view_->SetZoom(view_->Zoom() / CMainView::kZoomStep); break;
+    case cmd::kActualSize: view_->SetZoom(1.0); break;
+    case cmd::kLoupe:
+      view_->SetLoupeEnabled(!view_->LoupeEnabled());
+      settings_.SetLoupeShown(view_->LoupeEnabled());
+      Action(cmd::kLoupe)->setChecked(view_->LoupeEnabled());
+      break;
     case cmd::kMagnifier:
       view_->Canvas().MagnifierCommand();
+      view_->RefreshLoupe();
       plotBar_->SelectMagnifier(view_->Canvas().MagnifierState() != 0);
       break;
     case cmd::kRemoveColoredPoints: view_->Canvas().RemoveSelectedPoints(plotBar_->Colour()); break;
@@ -652,6 +678,7 @@ bool CMainFrame::MaybeSave() {
 void CMainFrame::NewFile() {
   if (!MaybeSave()) return;
   document_.NewDocument();
+  view_->SetZoom(1.0);
   path_.clear();
   UpdateTitle();
 }
@@ -674,8 +701,13 @@ bool CMainFrame::OpenFile(const QString& path, bool reportFailure) {
     return false;
   }
   RememberPath(path);
+  view_->SetZoom(1.0);
   ReportPictureProblem();
   return true;
+}
+
+void CMainFrame::ShowZoom(double zoom) {
+  zoomPane_->setText(QStringLiteral(" %1% ").arg(std::lround(zoom * 100.0)));
 }
 
 void CMainFrame::AdoptPath(const QString& path) {

@@ -137,6 +137,8 @@ class CMainFrame : public QMainWindow, public DocObserver {
   void ShowMessage(const QString& text, bool error = true);
   // Says why the shown background picture is not drawn (missing, unreadable).
   void ReportPictureProblem();
+  // The zoom pane of the status bar.
+  void ShowZoom(double zoom);
 
   CMainDoc& document_;
   AppSettings& settings_;
@@ -152,6 +154,7 @@ class CMainFrame : public QMainWindow, public DocObserver {
   QMenu* recentMenu_ = nullptr;
   QLabel* unitPane_ = nullptr;
   QLabel* positionPane_ = nullptr;
+  QLabel* zoomPane_ = nullptr;
   QLabel* selectPane_ = nullptr;
   KeyboardLocks keyboardLocks_;
   std::array<QLabel*, 3> lockPanes_{};  // caps, num, scroll lock

@@ -1,5 +1,6 @@
 #include "app/ui/main_view.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QImage>
@@ -14,6 +15,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 
 #include "app/command_table.h"
@@ -31,6 +34,25 @@
 
 namespace tracemont {
 namespace {
+
+// The loupe: `pixels` enlarged into `target`, framed, the pixel under the
+// pointer (the middle one) outlined in black and white so that it shows on
+// any colour.
+void DrawLoupe(QPainter& painter, const QImage& pixels, const QRect& target) {
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(target, pixels);
+  const int zoom = target.width() / std::max(1, pixels.width());
+  const QRect middle(target.left() + (pixels.width() / 2) * zoom, target.top() + (pixels.height() / 2) * zoom,
+                     zoom, zoom);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawRect(middle.adjusted(-1, -1, 0, 0));
+  painter.drawRect(target.adjusted(0, 0, -1, -1));
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(middle.adjusted(-2, -2, 1, 1));
+  painter.restore();
+}
 
 // Visible function curves that a paint would still have to sample.
 int CurvesToSample(const CMainDoc& document) {
@@ -93,6 +115,27 @@ void CMainView::DocumentChanged() {
 
 int CMainView::PixelsPerInchX() const { return std::max(1, logicalDpiX()); }
 int CMainView::PixelsPerInchY() const { return std::max(1, logicalDpiY()); }
+// Whole pixels per inch, as the surface takes them: the zoom shown is the
+// one the mapping uses, to the pixel.
+int CMainView::DisplayDpiX() const { return std::max(1, static_cast<int>(std::lround(PixelsPerInchX() * zoom_))); }
+int CMainView::DisplayDpiY() const { return std::max(1, static_cast<int>(std::lround(PixelsPerInchY() * zoom_))); }
+
+void CMainView::SetZoom(double zoom) { SetZoom(zoom, viewport()->rect().center()); }
+
+void CMainView::SetZoom(double zoom, QPoint anchor) {
+  if (!std::isfinite(zoom)) return;
+  zoom = std::clamp(zoom, kMinZoom, kMaxZoom);
+  if (zoom == zoom_) return;
+  // The page position under the anchor, in inches, before and after.
+  const double inchX = (anchor.x() + horizontalScrollBar()->value()) / static_cast<double>(DisplayDpiX());
+  const double inchY = (anchor.y() + verticalScrollBar()->value()) / static_cast<double>(DisplayDpiY());
+  zoom_ = zoom;
+  UpdateScrollBars();
+  horizontalScrollBar()->setValue(static_cast<int>(std::lround(inchX * DisplayDpiX())) - anchor.x());
+  verticalScrollBar()->setValue(static_cast<int>(std::lround(inchY * DisplayDpiY())) - anchor.y());
+  viewport()->update();
+  emit ZoomChanged(zoom_);
+}
 
 void CMainView::SetGridShown(bool on) {
   showGrid_ = on;
@@ -106,14 +149,14 @@ void CMainView::SetCurrentObjectId(std::uint32_t id) {
 }
 
 Point CMainView::ToPlot(QPoint pixel) const {
-  const double x = (pixel.x() + horizontalScrollBar()->value()) * 100.0 / PixelsPerInchX();
-  const double y = -(pixel.y() + verticalScrollBar()->value()) * 100.0 / PixelsPerInchY();
+  const double x = (pixel.x() + horizontalScrollBar()->value()) * 100.0 / DisplayDpiX();
+  const double y = -(pixel.y() + verticalScrollBar()->value()) * 100.0 / DisplayDpiY();
   return {static_cast<int>(std::floor(x)), static_cast<int>(std::ceil(y))};
 }
 
 QPoint CMainView::ToViewport(Point plot) const {
-  return {static_cast<int>(std::lround(plot.x * PixelsPerInchX() / 100.0)) - horizontalScrollBar()->value(),
-          static_cast<int>(std::lround(-plot.y * PixelsPerInchY() / 100.0)) - verticalScrollBar()->value()};
+  return {static_cast<int>(std::lround(plot.x * DisplayDpiX() / 100.0)) - horizontalScrollBar()->value(),
+          static_cast<int>(std::lround(-plot.y * DisplayDpiY() / 100.0)) - verticalScrollBar()->value()};
 }
 
 QRect CMainView::OnScreen(const Rect& plot) const {
@@ -141,16 +184,18 @@ QRect CMainView::SelectionOnScreen() const {
   return box ? OnScreen(*box) : QRect();
 }
 
-Rect CMainView::VisiblePlotArea() const {
-  const Point topLeft = ToPlot({0, 0});
-  const Point bottomRight = ToPlot({viewport()->width() + 1, viewport()->height() + 1});
+Rect CMainView::VisiblePlotArea() const { return PlotAreaOf(viewport()->rect()); }
+
+Rect CMainView::PlotAreaOf(const QRect& pixels) const {
+  const Point topLeft = ToPlot(pixels.topLeft());
+  const Point bottomRight = ToPlot(pixels.bottomRight() + QPoint(2, 2));
   return Rect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}.Normalized();
 }
 
 void CMainView::UpdateScrollBars() {
   const Rect page{0, 0, TenthMmToPlot(document_.Data().pageWidth), -TenthMmToPlot(document_.Data().pageHeight)};
-  const int width = static_cast<int>(std::ceil(page.Width() * PixelsPerInchX() / 100.0)) + 1;
-  const int height = static_cast<int>(std::ceil(page.Height() * PixelsPerInchY() / 100.0)) + 1;
+  const int width = static_cast<int>(std::ceil(page.Width() * DisplayDpiX() / 100.0)) + 1;
+  const int height = static_cast<int>(std::ceil(page.Height() * DisplayDpiY() / 100.0)) + 1;
   horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
   verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
   horizontalScrollBar()->setPageStep(viewport()->width());
@@ -160,14 +205,20 @@ void CMainView::UpdateScrollBars() {
 }
 
 void CMainView::paintEvent(QPaintEvent* event) {
-  const QPointF origin(horizontalScrollBar()->value() * 100.0 / PixelsPerInchX(),
-                       -verticalScrollBar()->value() * 100.0 / PixelsPerInchY());
+  const QPointF origin(horizontalScrollBar()->value() * 100.0 / DisplayDpiX(),
+                       -verticalScrollBar()->value() * 100.0 / DisplayDpiY());
+  const QRect area = event->rect();
+  // The loupe shows pixels that may lie outside this paint's area: they are
+  // painted with it, in memory.
+  const std::optional<LoupePlace> loupe = PlaceLoupe();
+  const bool withLoupe = loupe && area.intersects(loupe->target);
+  const QRect painted = withLoupe ? area.united(loupe->source).united(loupe->target) : area;
   PagePaintOptions options;
   options.forPrinter = false;
   options.showGrid = showGrid_;
   options.inPlaceActive = inPlaceActive_;
   options.currentId = currentId_;
-  options.visibleArea = VisiblePlotArea();
+  options.visibleArea = VisiblePlotArea().United(PlotAreaOf(painted));
   options.background =
       BackgroundPicture::Instance().For(document_.Data().editor, document_.Data().folder);
   options.distribution = &histo_;
@@ -178,24 +229,28 @@ void CMainView::paintEvent(QPaintEvent* event) {
   const ScopedContinueCheck limit(
       [deadline] { return std::chrono::steady_clock::now() < deadline; });
   painting_ = true;
-  const QRect area = event->rect();
-  if (document_.Data().histo.mode == distribution::kDensity) {
+  if (document_.Data().histo.mode == distribution::kDensity || withLoupe) {
     // The density's tones are mixed with the pixels beneath them in a
     // picture in memory, then the picture goes to the screen.
-    QImage memory(area.size(), QImage::Format_RGB32);
+    QImage memory(painted.size(), QImage::Format_RGB32);
     memory.fill(Qt::white);
     {
       QPainter painter(&memory);
-      painter.translate(-area.left(), -area.top());
-      painter.setClipRect(area);
-      QPainterSurface surface(painter, PixelsPerInchX(), PixelsPerInchY(), false, origin);
+      painter.translate(-painted.left(), -painted.top());
+      painter.setClipRect(painted);
+      QPainterSurface surface(painter, DisplayDpiX(), DisplayDpiY(), false, origin);
       PaintPage(document_.Data(), surface, options);
     }
-    QPainter(viewport()).drawImage(area.topLeft(), memory);
+    QPainter screen(viewport());
+    screen.drawImage(area.topLeft(), memory, area.translated(-painted.topLeft()));
+    if (withLoupe) {
+      screen.setClipRect(area);
+      DrawLoupe(screen, memory.copy(loupe->source.translated(-painted.topLeft())), loupe->target);
+    }
   } else {
     QPainter painter(viewport());
     painter.setClipRect(area);
-    QPainterSurface surface(painter, PixelsPerInchX(), PixelsPerInchY(), false, origin);
+    QPainterSurface surface(painter, DisplayDpiX(), DisplayDpiY(), false, origin);
     PaintPage(document_.Data(), surface, options);
   }
   painting_ = false;
@@ -264,9 +319,17 @@ void CMainView::resizeEvent(QResizeEvent* event) {
 }
 
 void CMainView::mouseMoveEvent(QMouseEvent* event) {
-  emit PointerMoved(ToPlot(event->position().toPoint()));
+  const QPoint at = event->position().toPoint();
+  if (panning_) {
+    horizontalScrollBar()->setValue(panScroll_.x() - (at.x() - panStart_.x()));
+    verticalScrollBar()->setValue(panScroll_.y() - (at.y() - panStart_.y()));
+    return;
+  }
+  emit PointerMoved(ToPlot(at));
   Handle(canvas_->MouseMove(InputOf(*event)));
   if (!canvas_->HasCapture()) viewport()->setCursor(CanvasCursorPicture(canvas_->Cursor()));
+  pointer_ = at;
+  RefreshLoupe();
 }
 
 CanvasInput CMainView::InputOf(const QMouseEvent& event) const {
@@ -278,6 +341,14 @@ void CMainView::Handle(const std::optional<Rect>& changed) {
 }
 
 void CMainView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) {
+    panning_ = true;
+    panStart_ = event->position().toPoint();
+    panScroll_ = {horizontalScrollBar()->value(), verticalScrollBar()->value()};
+    MoveLoupe(std::nullopt);
+    viewport()->setCursor(Qt::ClosedHandCursor);
+    return;
+  }
   if (event->button() == Qt::RightButton) {
     ShowContextMenu(event->position().toPoint());
     return;
@@ -288,6 +359,13 @@ void CMainView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMainView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && panning_) {
+    panning_ = false;
+    viewport()->setCursor(CanvasCursorPicture(canvas_->Cursor()));
+    pointer_ = event->position().toPoint();
+    RefreshLoupe();
+    return;
+  }
   if (event->button() != Qt::LeftButton) return;
   Handle(canvas_->ButtonUp(InputOf(*event)));
   viewport()->setCursor(CanvasCursorPicture(canvas_->Cursor()));
@@ -306,12 +384,88 @@ void CMainView::keyReleaseEvent(QKeyEvent* event) {
   QAbstractScrollArea::keyReleaseEvent(event);
 }
 
+void CMainView::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  const QPoint angle = event->angleDelta();
+  if (event->modifiers() & Qt::ControlModifier) {
+    const int delta = angle.y() != 0 ? angle.y() : angle.x();
+    if (delta != 0) SetZoom(zoom_ * std::pow(kZoomStep, delta / 120.0), event->position().toPoint());
+    return;
+  }
+  // Pixels as the touchpad reports them, else three lines of 20 pixels per
+  // notch (fractions of a notch from fine wheels count).
+  QPointF pixels = event->pixelDelta();
+  if (pixels.isNull())
+    pixels = QPointF(angle) * (QApplication::wheelScrollLines() * verticalScrollBar()->singleStep() / 120.0);
+  if ((event->modifiers() & Qt::ShiftModifier) && pixels.x() == 0) pixels = {pixels.y(), 0.0};
+  horizontalScrollBar()->setValue(horizontalScrollBar()->value() - static_cast<int>(std::lround(pixels.x())));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() - static_cast<int>(std::lround(pixels.y())));
+}
+
+void CMainView::leaveEvent(QEvent* event) {
+  pointer_.reset();
+  MoveLoupe(std::nullopt);
+  QAbstractScrollArea::leaveEvent(event);
+}
+
+void CMainView::SetLoupeEnabled(bool on) {
+  loupeEnabled_ = on;
+  RefreshLoupe();
+}
+
+void CMainView::SetLoupeRequested(bool on) {
+  loupeRequested_ = on;
+  RefreshLoupe();
+}
+
+void CMainView::RefreshLoupe() { MoveLoupe(pointer_ && LoupeWanted() ? pointer_ : std::nullopt); }
+
+bool CMainView::LoupeWanted() const {
+  if (!loupeEnabled_ || panning_) return false;
+  if (loupeRequested_) return true;
+  const int tool = tool::Normalised(Settings().tool);
+  return canvas_->MagnifierState() != 2 &&
+         (tool == tool::kDropPoints || tool == tool::kPointsOnLines || tool == tool::kErase);
+}
+
+std::optional<CMainView::LoupePlace> CMainView::PlaceLoupe() const {
+  if (!loupePointer_) return std::nullopt;
+  const QPoint p = *loupePointer_;
+  const int side = (2 * kLoupeHalf + 1) * kLoupeZoom;
+  constexpr int kGap = 24;  // clear of the cursor's picture
+  QPoint corner = p + QPoint(kGap, kGap);
+  const QSize port = viewport()->size();
+  if (corner.x() + side > port.width()) corner.setX(p.x() - kGap - side);
+  if (corner.y() + side > port.height()) corner.setY(p.y() - kGap - side);
+  corner = {std::max(0, corner.x()), std::max(0, corner.y())};
+  return LoupePlace{QRect(p.x() - kLoupeHalf, p.y() - kLoupeHalf, 2 * kLoupeHalf + 1, 2 * kLoupeHalf + 1),
+                    QRect(corner, QSize(side, side))};
+}
+
+QRect CMainView::LoupeRect() const {
+  const std::optional<LoupePlace> place = PlaceLoupe();
+  return place ? place->target : QRect();
+}
+
+void CMainView::MoveLoupe(std::optional<QPoint> pointer) {
+  if (pointer == loupePointer_) return;
+  if (const auto old = PlaceLoupe()) viewport()->update(old->target);
+  loupePointer_ = pointer;
+  if (const auto now = PlaceLoupe()) viewport()->update(now->target);
+}
+
+void CMainView::Invalidate(const QRect& pixels) {
+  viewport()->update(pixels);
+  if (const auto loupe = PlaceLoupe(); loupe && pixels.intersects(loupe->source))
+    viewport()->update(loupe->target);
+}
+
 void CMainView::RepaintPlotRect(const Rect& region) {
   const Rect r = region.Normalized();
   const QPoint a = ToViewport({r.left, r.top});
   const QPoint b = ToViewport({r.right, r.bottom});
   // Pens and markers reach past the logical rectangle by a few pixels.
-  viewport()->update(QRect(a, b).normalized().adjusted(-5, -6, 6, 5));
+  Invalidate(QRect(a, b).normalized().adjusted(-5, -6, 6, 5));
 }
 
 QPoint CMainView::ScreenOf(Point plot) const { return viewport()->mapToGlobal(ToViewport(plot)); }
@@ -458,7 +612,7 @@ void CMainView::RepaintRegion(const Rect& region) {
   const Rect r = region.Normalized();
   const QPoint a = ToViewport({r.left, r.top});
   const QPoint b = ToViewport({r.right, r.bottom});
-  viewport()->update(QRect(a, b).normalized().adjusted(-2, -2, 2, 2));
+  Invalidate(QRect(a, b).normalized().adjusted(-2, -2, 2, 2));
 }
 
 void CMainView::PageResized() {

@@ -2,7 +2,10 @@
 // the core's page composition on a QPainterSurface at the screen's
 // resolution and repaints what the document reports as changed. Mouse and
 // key events go to its CCanvas, for which it repaints, captures the mouse,
-// draws the cursors and opens the context menu.
+// draws the cursors and opens the context menu. The view zooms (Ctrl+wheel,
+// about the pointer) and pans (wheel, Shift+wheel, middle drag) without
+// touching the document, and shows a loupe beside the pointer while the
+// tool puts points down or takes them away.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -10,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "acquire/canvas.h"
 #include "base/geometry.h"
@@ -54,8 +58,40 @@ class CMainView : public QAbstractScrollArea,
   Rect VisiblePlotArea() const;
   // The visible part of a rectangle of plot units, screen coordinates.
   QRect OnScreen(const Rect& plot) const;
+  // The screen's resolution, whatever the zoom (digitizing, copies and
+  // pictures of the page use it).
   int PixelsPerInchX() const;
   int PixelsPerInchY() const;
+  // The resolution the page is shown at: the screen's times the zoom.
+  int DisplayDpiX() const;
+  int DisplayDpiY() const;
+
+  // The view's zoom, 1 showing the page at the screen's resolution.
+  static constexpr double kMinZoom = 0.125;
+  static constexpr double kMaxZoom = 32.0;
+  // One wheel notch (or one Zoom In) multiplies the zoom by this.
+  static constexpr double kZoomStep = 1.25;
+  double Zoom() const { return zoom_; }
+  // Sets the zoom (held within kMinZoom..kMaxZoom) so that the page position
+  // under `anchor` (a viewport pixel) stays under it.
+  void SetZoom(double zoom, QPoint anchor);
+  // The same about the middle of the viewport.
+  void SetZoom(double zoom);
+
+  // The loupe: the pixels round the pointer, enlarged beside it, while the
+  // tool places points, erases them or takes reference points.
+  void SetLoupeEnabled(bool on);
+  bool LoupeEnabled() const { return loupeEnabled_; }
+  // Besides the point tools, a caller's own gesture on the view (taking
+  // reference points) asks for the loupe while it lasts.
+  void SetLoupeRequested(bool on);
+  // Where the loupe stands now (viewport pixels); empty when it is hidden.
+  QRect LoupeRect() const;
+  // Shows or hides the loupe at the pointer after the tool changed.
+  void RefreshLoupe();
+  // Enlargement of the loupe and the half width of the pixels it shows.
+  static constexpr int kLoupeZoom = 7;
+  static constexpr int kLoupeHalf = 8;
 
   // The controller of the mouse tools.
   CCanvas& Canvas() { return *canvas_; }
@@ -132,6 +168,8 @@ class CMainView : public QAbstractScrollArea,
   void DistributionProgress(int done, int total);
   // The user cancelled the drawing of this many function curves.
   void CurvesHeld(int count);
+  // The zoom changed (Ctrl+wheel, the zoom commands).
+  void ZoomChanged(double zoom);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -141,6 +179,8 @@ class CMainView : public QAbstractScrollArea,
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -150,6 +190,19 @@ class CMainView : public QAbstractScrollArea,
   void Handle(const std::optional<Rect>& changed);
   void ShowContextMenu(QPoint viewportPixel);
   QPoint ScreenOf(Point plot) const;
+  // The page area of a rectangle of viewport pixels, plot units.
+  Rect PlotAreaOf(const QRect& pixels) const;
+  // Invalidates viewport pixels, and the loupe when they lie under it.
+  void Invalidate(const QRect& pixels);
+  struct LoupePlace {
+    QRect source;  // the viewport pixels shown
+    QRect target;  // where they are drawn, enlarged
+  };
+  std::optional<LoupePlace> PlaceLoupe() const;
+  bool LoupeWanted() const;
+  // The loupe follows the pointer (nothing: hidden); what it covered and
+  // covers now is repainted.
+  void MoveLoupe(std::optional<QPoint> pointer);
 
   CMainDoc& document_;
   bool showGrid_ = false;
@@ -166,6 +219,15 @@ class CMainView : public QAbstractScrollArea,
   std::chrono::milliseconds samplingBudget_{150};
   bool samplingCurves_ = false;  // the progress dialog is sampling
   bool catchUpQueued_ = false;
+  double zoom_ = 1.0;
+  // Middle-button panning: where it started and the scroll positions then.
+  bool panning_ = false;
+  QPoint panStart_;
+  QPoint panScroll_;
+  bool loupeEnabled_ = true;
+  bool loupeRequested_ = false;
+  std::optional<QPoint> pointer_;        // over the viewport, last seen
+  std::optional<QPoint> loupePointer_;  // where the loupe is shown
 };
 
 }  // namespace tracemont

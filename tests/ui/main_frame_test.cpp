@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -349,6 +350,35 @@ class MainFrameTest : public QObject {
     f.frame.Action(57643)->trigger();  // Undo
     QCOMPARE(f.doc.Data().pageWidth, width);
     QVERIFY(!f.doc.CanUndo());
+  }
+
+  void theViewMenuZoomsAndSwitchesTheLoupeWhichIsRemembered() {
+    constexpr int kZoomIn = 32961, kZoomOut = 32962, kActualSize = 32963, kLoupe = 32964;
+    Frame f;
+    const auto* pane = f.frame.findChild<QLabel*>("ZoomPane");
+    QVERIFY(pane);
+    QCOMPARE(pane->text().trimmed(), QString("100%"));
+    f.frame.Action(kZoomIn)->trigger();
+    f.frame.Action(kZoomIn)->trigger();
+    QCOMPARE(f.frame.View()->Zoom(), 1.5625);
+    QCOMPARE(pane->text().trimmed(), QString("156%"));
+    f.frame.Action(kZoomOut)->trigger();
+    QCOMPARE(f.frame.View()->Zoom(), 1.25);
+    f.frame.Action(kActualSize)->trigger();
+    QCOMPARE(f.frame.View()->Zoom(), 1.0);
+    // Fit Size fills the window as shown at the actual size.
+    f.frame.Action(kZoomIn)->trigger();
+    f.frame.Action(32750)->trigger();
+    QCOMPARE(f.frame.View()->Zoom(), 1.0);
+
+    QVERIFY(f.frame.Action(kLoupe)->isChecked());
+    f.frame.Action(kLoupe)->trigger();
+    QVERIFY(!f.frame.View()->LoupeEnabled());
+    QVERIFY(!f.settings.LoupeShown());
+    CMainDoc doc;
+    CMainFrame again(doc, f.settings, QCoreApplication::applicationDirPath());
+    QVERIFY(!again.View()->LoupeEnabled());
+    QVERIFY(!again.Action(kLoupe)->isChecked());
   }
 
   void aPictureOrDocumentPathNamingAFifoNeverBlocks() {

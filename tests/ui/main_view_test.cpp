@@ -4,8 +4,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
 
 #include "app/ui/canvas_cursors.h"
 #include "app/ui/commentary_panel.h"
@@ -155,6 +158,170 @@ class MainViewTest : public QObject {
     f.view.Canvas().MagnifierCommand();
     QTest::mouseMove(f.view.viewport(), f.At({210, -200}));
     QCOMPARE(f.view.viewport()->cursor().shape(), Qt::ArrowCursor);
+  }
+
+  static void Wheel(QWidget* port, QPoint at, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
+    QWheelEvent wheel(at, port->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(port, &wheel);
+  }
+  // The pointer moves over the view without a button (sent directly: the
+  // window system drops a move to where the pointer already is).
+  static void Hover(QWidget* port, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, port->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(port, &move);
+  }
+  static QPoint Scroll(const CMainView& view) {
+    return {view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()};
+  }
+
+  void ctrlWheelZoomsAboutThePointerTheWheelAndMiddleDragScroll() {
+    Fixture f;
+    QWidget* port = f.view.viewport();
+    // From a zoom at which the page is larger than the view, so that it can
+    // be scrolled to keep the pointer's place.
+    f.view.SetZoom(2.0);
+    QSignalSpy zoomed(&f.view, &CMainView::ZoomChanged);
+    const QPoint pointer(430, 170);
+    const Point under = f.view.ToPlot(pointer);
+    const auto near = [](Point a, Point b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1; };
+    for (int notch = 1; notch <= 4; ++notch) {
+      Wheel(port, pointer, {0, 120}, Qt::ControlModifier);
+      QCOMPARE(f.view.Zoom(), 2.0 * std::pow(CMainView::kZoomStep, notch));
+      QVERIFY2(near(f.view.ToPlot(pointer), under), "the page position under the pointer stays there");
+    }
+    QCOMPARE(f.view.DisplayDpiX(), static_cast<int>(std::lround(f.view.PixelsPerInchX() * f.view.Zoom())));
+    Wheel(port, pointer, {0, -480}, Qt::ControlModifier);
+    QCOMPARE(f.view.Zoom(), 2.0);
+    QVERIFY(near(f.view.ToPlot(pointer), under));
+    QCOMPARE(zoomed.count(), 5);
+    // Held at its limits; a fine wheel zooms by part of a step.
+    Wheel(port, pointer, {0, 120 * 40}, Qt::ControlModifier);
+    QCOMPARE(f.view.Zoom(), CMainView::kMaxZoom);
+    f.view.SetZoom(1.0);
+    Wheel(port, pointer, {0, -120 * 40}, Qt::ControlModifier);
+    QCOMPARE(f.view.Zoom(), CMainView::kMinZoom);
+    f.view.SetZoom(2.0);
+    Wheel(port, pointer, {0, 60}, Qt::ControlModifier);
+    QCOMPARE(f.view.Zoom(), 2.0 * std::sqrt(CMainView::kZoomStep));
+
+    // The wheel scrolls down and up, with Shift (or a sideways wheel) across;
+    // the document is untouched.
+    f.view.SetZoom(4.0);
+    const QPoint start = Scroll(f.view);
+    QVERIFY(start.x() >= 100 && start.y() >= 100);
+    const int notch = QApplication::wheelScrollLines() * f.view.verticalScrollBar()->singleStep();
+    Wheel(port, pointer, {0, -120});
+    QCOMPARE(Scroll(f.view), start + QPoint(0, notch));
+    Wheel(port, pointer, {0, 120}, Qt::ShiftModifier);
+    QCOMPARE(Scroll(f.view), start + QPoint(-notch, notch));
+    Wheel(port, pointer, {-120, 0});
+    QCOMPARE(Scroll(f.view), start + QPoint(0, notch));
+
+    // A middle drag moves the page with the pointer and is no tool gesture.
+    f.settings.tool = tool::kDropPoints;
+    const QPoint before = Scroll(f.view);
+    QTest::mousePress(port, Qt::MiddleButton, {}, {300, 300});
+    QMouseEvent move(QEvent::MouseMove, QPointF(250, 220), port->mapToGlobal(QPointF(250, 220)), Qt::NoButton,
+                     Qt::MiddleButton, {});
+    QApplication::sendEvent(port, &move);
+    QCOMPARE(port->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseRelease(port, Qt::MiddleButton, {}, {250, 220});
+    QCOMPARE(Scroll(f.view), before + QPoint(50, 80));
+    QVERIFY(f.doc.Series().empty());
+    QVERIFY(!f.doc.IsModified());
+  }
+
+  void pointsLandUnderThePointerAtAnyZoom() {
+    Fixture f;
+    f.settings.tool = tool::kDropPoints;
+    f.settings.colour = cmd::kRedPoints;
+    f.settings.size = 30;
+    f.view.SetZoom(2.5, {100, 100});
+    const QPoint pixel(333, 222);
+    QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, pixel);
+    QCOMPARE(f.doc.Series().size(), std::size_t{1});
+    // The marker (a red ring filled pink) is painted round the pixel that
+    // was clicked.
+    const QImage shot = f.view.viewport()->grab().toImage();
+    double sumX = 0, sumY = 0;
+    int reddish = 0;
+    for (int dy = -40; dy <= 40; ++dy)
+      for (int dx = -40; dx <= 40; ++dx) {
+        const QColor c = shot.pixelColor(pixel + QPoint(dx, dy));
+        if (c.red() < c.green() + 40) continue;
+        sumX += dx;
+        sumY += dy;
+        ++reddish;
+      }
+    QVERIFY(reddish > 100);
+    // Within the page's own step, a plot unit (0.01 inch), at this zoom.
+    const double unit = f.view.DisplayDpiX() / 100.0;
+    QVERIFY2(std::abs(sumX / reddish) <= unit && std::abs(sumY / reddish) <= unit,
+             (std::to_string(sumX / reddish) + " " + std::to_string(sumY / reddish)).c_str());
+  }
+
+  void theLoupeEnlargesThePixelsRoundThePointerOfThePointTools() {
+    Fixture f;
+    SeriesStyle style;
+    style.colourCommand = cmd::kBluePoints;
+    style.size = 25;
+    std::vector<DotValue> values;
+    for (int i = 0; i < 12; ++i) values.emplace_back(1 + 0.25 * i, 1 + 0.1 * i * i);
+    CPlotDot* series = f.doc.NewSeriesFromValues(values, style, source::kRead, std::nullopt);
+    QWidget* port = f.view.viewport();
+    const QPoint pointer = f.At(series->Outline()[3]) + QPoint(3, -2);
+
+    // Without a point tool there is no loupe; the view as it is then.
+    Hover(port, pointer);
+    QVERIFY(f.view.LoupeRect().isEmpty());
+    const QImage plain = port->grab().toImage();
+
+    f.settings.tool = tool::kErase;
+    f.view.RefreshLoupe();
+    const QRect loupe = f.view.LoupeRect();
+    const int side = (2 * CMainView::kLoupeHalf + 1) * CMainView::kLoupeZoom;
+    QCOMPARE(loupe.size(), QSize(side, side));
+    QVERIFY(!loupe.contains(pointer));
+    const QImage shot = port->grab().toImage();
+    // Every pixel round the pointer is a block of the loupe (its frame and
+    // the middle pixel's outline aside).
+    int differing = 0, coloured = 0;
+    for (int j = 1; j < 2 * CMainView::kLoupeHalf; ++j)
+      for (int i = 1; i < 2 * CMainView::kLoupeHalf; ++i) {
+        if (std::abs(i - CMainView::kLoupeHalf) <= 1 && std::abs(j - CMainView::kLoupeHalf) <= 1) continue;
+        const QRgb source = plain.pixel(pointer + QPoint(i - CMainView::kLoupeHalf, j - CMainView::kLoupeHalf));
+        const QPoint block = loupe.topLeft() + QPoint(i * CMainView::kLoupeZoom + CMainView::kLoupeZoom / 2,
+                                                      j * CMainView::kLoupeZoom + CMainView::kLoupeZoom / 2);
+        if (shot.pixel(block) != source) ++differing;
+        if (qBlue(source) > 100 && qRed(source) < 100) ++coloured;
+      }
+    QCOMPARE(differing, 0);
+    QVERIFY2(coloured > 5, "the marker is under the loupe");
+    if (const QByteArray out = qgetenv("TM_LOUPE_SHOT"); !out.isEmpty()) shot.save(QString::fromUtf8(out));
+
+    // Near the corner it stays inside the view; it goes with the pointer,
+    // when switched off and with other tools.
+    Hover(port, QPoint(port->width() - 10, port->height() - 10));
+    QVERIFY(port->rect().contains(f.view.LoupeRect()));
+    f.settings.tool = tool::kDropPoints;
+    Hover(port, pointer);
+    QCOMPARE(f.view.LoupeRect(), loupe);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&f.view, &leave);
+    QVERIFY(f.view.LoupeRect().isEmpty());
+    Hover(port, pointer);
+    f.view.SetLoupeEnabled(false);
+    QVERIFY(f.view.LoupeRect().isEmpty());
+    f.view.SetLoupeEnabled(true);
+    f.settings.tool = tool::kRectArea;
+    f.view.RefreshLoupe();
+    QVERIFY(f.view.LoupeRect().isEmpty());
+    // Another gesture (taking reference points) may ask for it.
+    f.view.SetLoupeRequested(true);
+    QCOMPARE(f.view.LoupeRect(), loupe);
+    f.view.SetLoupeRequested(false);
+    QVERIFY(f.view.LoupeRect().isEmpty());
   }
 
   void costlyCurvesAreDrawnAfterThePaintWithAProgressThatCanBeCancelled() {
