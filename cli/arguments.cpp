@@ -90,61 +90,61 @@ std::string HelpEntry(const std::string& label, const std::string& help) {
   return out + Wrap(help, kHelpColumn, kHelpWidth) + "\n";
 }
 
-// --- ArgumentSpec ------------------------------------------------------------
+// --- ArgumentDecl ------------------------------------------------------------
 
-ArgumentSpec& ArgumentSpec::Required() {
+ArgumentDecl& ArgumentDecl::Required() {
   required_ = true;
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Optional() {
+ArgumentDecl& ArgumentDecl::Optional() {
   required_ = false;
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Whole() {
+ArgumentDecl& ArgumentDecl::Whole() {
   whole_ = true;
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Finite() {
+ArgumentDecl& ArgumentDecl::Finite() {
   finite_ = true;
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Minimum(double lowest) {
+ArgumentDecl& ArgumentDecl::Minimum(double lowest) {
   lowest_ = lowest;
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Int() {
+ArgumentDecl& ArgumentDecl::Int() {
   int_ = true;
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Range(double lowest, double highest) {
+ArgumentDecl& ArgumentDecl::Range(double lowest, double highest) {
   lowest_ = lowest;
   highest_ = highest;
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Choices(std::vector<std::string> words) {
+ArgumentDecl& ArgumentDecl::Choices(std::vector<std::string> words) {
   choices_ = std::move(words);
   if (valueText_.empty() || valueText_ == "TEXT") valueText_ = Join(choices_, "|");
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Suggest(std::vector<std::string> words) {
+ArgumentDecl& ArgumentDecl::Suggest(std::vector<std::string> words) {
   suggestions_ = std::move(words);
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::Files(std::string pattern) {
+ArgumentDecl& ArgumentDecl::Files(std::string pattern) {
   files_ = std::move(pattern);
   return *this;
 }
 
-ArgumentSpec& ArgumentSpec::AtLeast(int fewest) {
+ArgumentDecl& ArgumentDecl::AtLeast(int fewest) {
   fewest_ = fewest;
   return *this;
 }
@@ -165,20 +165,20 @@ constexpr double kIntHighest = 2147483647.0;
 
 }  // namespace
 
-std::string ArgumentSpec::RangeText() const { return RangeOf(lowest_, highest_); }
+std::string ArgumentDecl::RangeText() const { return RangeOf(lowest_, highest_); }
 
-double ArgumentSpec::Lowest() const { return int_ ? std::max(lowest_, kIntLowest) : lowest_; }
+double ArgumentDecl::Lowest() const { return int_ ? std::max(lowest_, kIntLowest) : lowest_; }
 
-double ArgumentSpec::Highest() const { return int_ ? std::min(highest_, kIntHighest) : highest_; }
+double ArgumentDecl::Highest() const { return int_ ? std::min(highest_, kIntHighest) : highest_; }
 
-std::string ArgumentSpec::RuleText() const {
+std::string ArgumentDecl::RuleText() const {
   std::string text = whole_ ? "a whole number" : finite_ ? "a finite number" : "a number";
   const std::string range = RangeOf(Lowest(), Highest());
   if (range.empty()) return text;
   return text + (range.rfind("at ", 0) == 0 ? " of " : " from ") + range;
 }
 
-std::string ArgumentSpec::CheckNumber(const std::string& text, double& value) const {
+std::string ArgumentDecl::CheckNumber(const std::string& text, double& value) const {
   const std::string& name = names_.front();
   const auto number = ParseNumber(text);
   if (!number) return name + " must be a number, not '" + text + "'";
@@ -192,7 +192,7 @@ std::string ArgumentSpec::CheckNumber(const std::string& text, double& value) co
   return {};
 }
 
-std::string ArgumentSpec::CheckChoice(const std::string& text) const {
+std::string ArgumentDecl::CheckChoice(const std::string& text) const {
   if (choices_.empty() || std::find(choices_.begin(), choices_.end(), text) != choices_.end())
     return {};
   return names_.front() + " must be " + Listing(choices_) + ", not '" + text + "'";
@@ -202,11 +202,11 @@ std::string ArgumentSpec::CheckChoice(const std::string& text) const {
 
 namespace {
 
-// A whole number within an int (the spec's rules say so).
+// A whole number within an int: counts and indices are ints.
 template <typename Target>
-std::string WholeNumber(const ArgumentSpec& spec, const std::string& text, Target& target) {
+std::string WholeNumber(const ArgumentDecl& decl, const std::string& text, Target& target) {
   double number = 0;
-  if (auto error = spec.CheckNumber(text, number); !error.empty()) return error;
+  if (auto error = decl.CheckNumber(text, number); !error.empty()) return error;
   target = static_cast<int>(number);
   return {};
 }
@@ -216,66 +216,66 @@ std::string WholeNumber(const ArgumentSpec& spec, const std::string& text, Targe
 Arguments::Arguments(std::string command, std::string summary)
     : command_(std::move(command)), summary_(std::move(summary)) {}
 
-ArgumentSpec& Arguments::Add(const std::string& names, std::string value, std::string help,
-                             bool repeatable, ArgumentSpec::Store store) {
-  ArgumentSpec& spec = specs_.emplace_back();
-  spec.names_ = Words(names, ',');
-  spec.valueText_ = std::move(value);
-  spec.help_ = std::move(help);
-  spec.count_ = std::max(1, static_cast<int>(Words(spec.valueText_, ' ').size()));
-  spec.repeatable_ = repeatable;
-  spec.store_ = std::move(store);
-  return spec;
+ArgumentDecl& Arguments::Add(const std::string& names, std::string value, std::string help,
+                             bool repeatable, ArgumentDecl::Store store) {
+  ArgumentDecl& decl = decls_.emplace_back();
+  decl.names_ = Words(names, ',');
+  decl.valueText_ = std::move(value);
+  decl.help_ = std::move(help);
+  decl.count_ = std::max(1, static_cast<int>(Words(decl.valueText_, ' ').size()));
+  decl.repeatable_ = repeatable;
+  decl.store_ = std::move(store);
+  return decl;
 }
 
-ArgumentSpec& Arguments::Positional(std::string name, std::string& target, std::string help) {
-  ArgumentSpec& spec = Add(name, name, std::move(help), false,
-                           [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+ArgumentDecl& Arguments::Positional(std::string name, std::string& target, std::string help) {
+  ArgumentDecl& decl = Add(name, name, std::move(help), false,
+                           [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                              if (auto error = s.CheckChoice(v[0]); !error.empty()) return error;
                              target = v[0];
                              return std::string();
                            });
-  spec.count_ = 1;
-  spec.positional_ = true;
-  spec.required_ = true;
-  return spec;
+  decl.count_ = 1;
+  decl.positional_ = true;
+  decl.required_ = true;
+  return decl;
 }
 
-ArgumentSpec& Arguments::Positional(std::string name, double& target, std::string help) {
-  ArgumentSpec& spec = Add(name, name, std::move(help), false,
-                           [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+ArgumentDecl& Arguments::Positional(std::string name, double& target, std::string help) {
+  ArgumentDecl& decl = Add(name, name, std::move(help), false,
+                           [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                              return s.CheckNumber(v[0], target);
                            });
-  spec.count_ = 1;
-  spec.positional_ = true;
-  spec.required_ = true;
-  return spec;
+  decl.count_ = 1;
+  decl.positional_ = true;
+  decl.required_ = true;
+  return decl;
 }
 
-ArgumentSpec& Arguments::Flag(const std::string& names, bool& target, std::string help) {
-  ArgumentSpec& spec = Add(names, "", std::move(help), false,
-                           [&target](const ArgumentSpec&, const std::vector<std::string>&) {
+ArgumentDecl& Arguments::Flag(const std::string& names, bool& target, std::string help) {
+  ArgumentDecl& decl = Add(names, "", std::move(help), false,
+                           [&target](const ArgumentDecl&, const std::vector<std::string>&) {
                              target = true;
                              return std::string();
                            });
-  spec.count_ = 0;
-  return spec;
+  decl.count_ = 0;
+  return decl;
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names, std::optional<std::string>& target,
+ArgumentDecl& Arguments::Option(const std::string& names, std::optional<std::string>& target,
                                 std::string value, std::string help) {
   return Add(names, std::move(value), std::move(help), false,
-             [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                if (auto error = s.CheckChoice(v[0]); !error.empty()) return error;
                target = v[0];
                return std::string();
              });
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names, std::optional<double>& target,
+ArgumentDecl& Arguments::Option(const std::string& names, std::optional<double>& target,
                                 std::string value, std::string help) {
   return Add(names, std::move(value), std::move(help), false,
-             [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                double number = 0;
                auto error = s.CheckNumber(v[0], number);
                if (error.empty()) target = number;
@@ -283,31 +283,31 @@ ArgumentSpec& Arguments::Option(const std::string& names, std::optional<double>&
              });
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names, std::optional<int>& target,
+ArgumentDecl& Arguments::Option(const std::string& names, std::optional<int>& target,
                                 std::string value, std::string help) {
   return Add(names, std::move(value), std::move(help), false,
-             [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                return WholeNumber(s, v[0], target);
              })
       .Whole()
       .Int();
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names, int& target, std::string value,
+ArgumentDecl& Arguments::Option(const std::string& names, int& target, std::string value,
                                 std::string help) {
   return Add(names, std::move(value), std::move(help), false,
-             [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                return WholeNumber(s, v[0], target);
              })
       .Whole()
       .Int();
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names,
+ArgumentDecl& Arguments::Option(const std::string& names,
                                 std::optional<std::vector<double>>& target, std::string value,
                                 std::string help) {
   return Add(names, std::move(value), std::move(help), false,
-             [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                std::vector<double> numbers(v.size());
                for (std::size_t i = 0; i < v.size(); ++i)
                  if (auto error = s.CheckNumber(v[i], numbers[i]); !error.empty()) return error;
@@ -316,20 +316,20 @@ ArgumentSpec& Arguments::Option(const std::string& names,
              });
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names, std::vector<std::string>& target,
+ArgumentDecl& Arguments::Option(const std::string& names, std::vector<std::string>& target,
                                 std::string value, std::string help) {
   return Add(names, std::move(value), std::move(help), true,
-             [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                if (auto error = s.CheckChoice(v[0]); !error.empty()) return error;
                target.push_back(v[0]);
                return std::string();
              });
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names, std::vector<std::vector<double>>& target,
+ArgumentDecl& Arguments::Option(const std::string& names, std::vector<std::vector<double>>& target,
                                 std::string value, std::string help) {
   return Add(names, std::move(value), std::move(help), true,
-             [&target](const ArgumentSpec& s, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl& s, const std::vector<std::string>& v) {
                std::vector<double> numbers(v.size());
                for (std::size_t i = 0; i < v.size(); ++i)
                  if (auto error = s.CheckNumber(v[i], numbers[i]); !error.empty()) return error;
@@ -338,11 +338,11 @@ ArgumentSpec& Arguments::Option(const std::string& names, std::vector<std::vecto
              });
 }
 
-ArgumentSpec& Arguments::Option(const std::string& names,
+ArgumentDecl& Arguments::Option(const std::string& names,
                                 std::vector<std::vector<std::string>>& target, std::string value,
                                 std::string help) {
   return Add(names, std::move(value), std::move(help), true,
-             [&target](const ArgumentSpec&, const std::vector<std::string>& v) {
+             [&target](const ArgumentDecl&, const std::vector<std::string>& v) {
                target.push_back(v);
                return std::string();
              });
@@ -353,9 +353,9 @@ ArgumentSpec& Arguments::Option(const std::string& names,
 namespace {
 
 // The label of an option in messages and the help: "--range XMIN XMAX YMIN YMAX".
-std::string Label(const ArgumentSpec& spec) {
-  if (spec.IsPositional()) return spec.ValueText();
-  return spec.Names().front() + (spec.ValueText().empty() ? "" : " " + spec.ValueText());
+std::string Label(const ArgumentDecl& decl) {
+  if (decl.IsPositional()) return decl.ValueText();
+  return decl.Names().front() + (decl.ValueText().empty() ? "" : " " + decl.ValueText());
 }
 
 bool LooksLikeOption(const std::string& word) {
@@ -364,11 +364,11 @@ bool LooksLikeOption(const std::string& word) {
 
 }  // namespace
 
-std::string Arguments::Take(ArgumentSpec& spec, const std::vector<std::string>& results) const {
+std::string Arguments::Take(ArgumentDecl& decl, const std::vector<std::string>& results) const {
   // The occurrences: a fixed number of values each, or (for a varying
   // number) separated by the empty entries the parser puts between them.
   std::vector<std::vector<std::string>> occurrences;
-  if (spec.fewest_ >= 0) {
+  if (decl.fewest_ >= 0) {
     occurrences.emplace_back();
     for (const std::string& r : results) {
       if (r.empty() && !occurrences.back().empty()) {
@@ -378,23 +378,23 @@ std::string Arguments::Take(ArgumentSpec& spec, const std::vector<std::string>& 
       occurrences.back().push_back(r);
     }
   } else {
-    const std::size_t n = static_cast<std::size_t>(std::max(1, spec.count_));
+    const std::size_t n = static_cast<std::size_t>(std::max(1, decl.count_));
     for (std::size_t i = 0; i < results.size(); i += n)
       occurrences.emplace_back(
           results.begin() + static_cast<std::ptrdiff_t>(i),
           results.begin() + static_cast<std::ptrdiff_t>(std::min(results.size(), i + n)));
   }
   // A single option given twice: the last one counts.
-  if (!spec.repeatable_ && occurrences.size() > 1)
+  if (!decl.repeatable_ && occurrences.size() > 1)
     occurrences.erase(occurrences.begin(), occurrences.end() - 1);
   for (const auto& values : occurrences) {
-    const bool tooFew = spec.fewest_ >= 0 ? values.size() < static_cast<std::size_t>(spec.fewest_)
-                                          : values.size() != static_cast<std::size_t>(spec.count_);
+    const bool tooFew = decl.fewest_ >= 0 ? values.size() < static_cast<std::size_t>(decl.fewest_)
+                                          : values.size() != static_cast<std::size_t>(decl.count_);
     // Values of several that ran into the next option ("--limits 0 1 --step 5").
     const bool runInto =
         values.size() > 1 && std::any_of(values.begin(), values.end(), LooksLikeOption);
-    if (tooFew || runInto) return "option " + spec.names_.front() + " needs " + spec.valueText_;
-    if (auto error = spec.store_(spec, values); !error.empty()) return error;
+    if (tooFew || runInto) return "option " + decl.names_.front() + " needs " + decl.valueText_;
+    if (auto error = decl.store_(decl, values); !error.empty()) return error;
   }
   return {};
 }
@@ -403,21 +403,21 @@ Arguments::Outcome Arguments::Parse(const std::vector<std::string>& args) {
   CLI::App app(summary_, "tracemont-cli " + command_);
   app.allow_extras();
   app.set_help_flag("-h,--help", "show this help and exit");
-  std::map<const ArgumentSpec*, CLI::Option*> options;
-  for (ArgumentSpec& spec : specs_) {
-    if (spec.positional_) continue;
-    const std::string names = Join(spec.names_, ",");
-    CLI::Option* option = spec.IsFlag() ? app.add_flag(names) : app.add_option(names);
+  std::map<const ArgumentDecl*, CLI::Option*> options;
+  for (ArgumentDecl& decl : decls_) {
+    if (decl.positional_) continue;
+    const std::string names = Join(decl.names_, ",");
+    CLI::Option* option = decl.IsFlag() ? app.add_flag(names) : app.add_option(names);
     option->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    if (spec.fewest_ >= 0) {
-      option->expected(spec.fewest_, CLI::detail::expected_max_vector_size)
+    if (decl.fewest_ >= 0) {
+      option->expected(decl.fewest_, CLI::detail::expected_max_vector_size)
           ->allow_extra_args(true)
           ->inject_separator(true);
-    } else if (spec.count_ > 1) {
+    } else if (decl.count_ > 1) {
       // Exactly this many values, taken whatever they look like ("-.5").
-      option->type_size(spec.count_);
+      option->type_size(decl.count_);
     }
-    options[&spec] = option;
+    options[&decl] = option;
   }
 
   Outcome outcome;
@@ -430,11 +430,11 @@ Arguments::Outcome Arguments::Parse(const std::vector<std::string>& args) {
   } catch (const CLI::ArgumentMismatch& e) {
     // An option at the end without (all) its values.
     const std::string message = e.what();
-    for (const ArgumentSpec& spec : specs_)
-      for (const std::string& name : spec.names_)
-        if (!spec.positional_ && message.rfind(name, 0) == 0 && message.size() > name.size() &&
+    for (const ArgumentDecl& decl : decls_)
+      for (const std::string& name : decl.names_)
+        if (!decl.positional_ && message.rfind(name, 0) == 0 && message.size() > name.size() &&
             (message[name.size()] == ':' || message[name.size()] == ' ')) {
-          outcome.error = "option " + spec.names_.front() + " needs " + spec.valueText_;
+          outcome.error = "option " + decl.names_.front() + " needs " + decl.valueText_;
           return outcome;
         }
     outcome.error = message;
@@ -447,18 +447,18 @@ Arguments::Outcome Arguments::Parse(const std::vector<std::string>& args) {
   // The options' values first: a value an option took by mistake is named
   // there. Then unknown options, then what is missing.
   std::vector<std::string> missing;
-  for (ArgumentSpec& spec : specs_) {
-    if (spec.positional_) continue;
-    const CLI::Option* option = options[&spec];
+  for (ArgumentDecl& decl : decls_) {
+    if (decl.positional_) continue;
+    const CLI::Option* option = options[&decl];
     if (option->count() == 0) {
-      if (spec.required_) missing.push_back(Label(spec));
+      if (decl.required_) missing.push_back(Label(decl));
       continue;
     }
-    if (spec.IsFlag()) {
-      spec.store_(spec, {});
+    if (decl.IsFlag()) {
+      decl.store_(decl, {});
       continue;
     }
-    if (auto error = Take(spec, option->results()); !error.empty()) {
+    if (auto error = Take(decl, option->results()); !error.empty()) {
       outcome.error = error;
       return outcome;
     }
@@ -476,9 +476,9 @@ Arguments::Outcome Arguments::Parse(const std::vector<std::string>& args) {
       positional.push_back(word);
     }
   }
-  std::vector<ArgumentSpec*> wanted;
-  for (ArgumentSpec& spec : specs_)
-    if (spec.positional_) wanted.push_back(&spec);
+  std::vector<ArgumentDecl*> wanted;
+  for (ArgumentDecl& decl : decls_)
+    if (decl.positional_) wanted.push_back(&decl);
   if (positional.size() > wanted.size()) {
     outcome.error = "unexpected argument '" + positional[wanted.size()] + "'";
     return outcome;
@@ -506,16 +506,16 @@ std::string Arguments::Usage() const {
   std::string usage = command_;
   bool optional = false;
   int closing = 0;
-  for (const ArgumentSpec& spec : specs_) {
-    if (spec.positional_) {
-      if (spec.required_) {
-        usage += " " + spec.valueText_;
+  for (const ArgumentDecl& decl : decls_) {
+    if (decl.positional_) {
+      if (decl.required_) {
+        usage += " " + decl.valueText_;
       } else {
-        usage += " [" + spec.valueText_;
+        usage += " [" + decl.valueText_;
         ++closing;
       }
-    } else if (spec.required_) {
-      usage += " " + Label(spec);
+    } else if (decl.required_) {
+      usage += " " + Label(decl);
     } else {
       optional = true;
     }
@@ -530,30 +530,30 @@ std::string Arguments::Help() const {
   if (!description_.empty()) out += "\n" + WrapParagraphs(description_, kHelpWidth);
   // The help of an entry with its range, merged into a closing "(default
   // ...)": "the step (0 to 100; default 10)".
-  const auto entryHelp = [](const ArgumentSpec& spec) {
-    std::string help = spec.help_;
-    const std::string range = spec.RangeText();
+  const auto entryHelp = [](const ArgumentDecl& decl) {
+    std::string help = decl.help_;
+    const std::string range = decl.RangeText();
     const std::size_t defaultAt = help.rfind(" (default");
     if (!range.empty() && defaultAt != std::string::npos && help.back() == ')')
       help.insert(defaultAt + 2, range + "; ");
     else if (!range.empty())
       help += " (" + range + ")";
-    if (spec.repeatable_) help += "; may be repeated";
+    if (decl.repeatable_) help += "; may be repeated";
     return help;
   };
   bool any = false;
-  for (const ArgumentSpec& spec : specs_) {
-    if (!spec.positional_) continue;
+  for (const ArgumentDecl& decl : decls_) {
+    if (!decl.positional_) continue;
     if (!any) out += "\nArguments:\n";
     any = true;
-    out += HelpEntry(spec.valueText_, entryHelp(spec));
+    out += HelpEntry(decl.valueText_, entryHelp(decl));
   }
   out += "\nOptions:\n";
-  for (const ArgumentSpec& spec : specs_) {
-    if (spec.positional_) continue;
-    std::string label = Join(spec.names_, ", ");
-    if (!spec.valueText_.empty()) label += " " + spec.valueText_;
-    out += HelpEntry(label, entryHelp(spec));
+  for (const ArgumentDecl& decl : decls_) {
+    if (decl.positional_) continue;
+    std::string label = Join(decl.names_, ", ");
+    if (!decl.valueText_.empty()) label += " " + decl.valueText_;
+    out += HelpEntry(label, entryHelp(decl));
   }
   out += HelpEntry("-h, --help", "show this help and exit");
   return out + "\n" + kExitStatusHelp;

@@ -22,28 +22,28 @@ namespace tracemont::cli {
 class Arguments;
 
 // One declared argument or option; the modifiers return it for chaining.
-class ArgumentSpec {
+class ArgumentDecl {
  public:
   // The option must be given (positional arguments are required unless
   // declared Optional).
-  ArgumentSpec& Required();
+  ArgumentDecl& Required();
   // A positional argument that may be left out (only the last ones).
-  ArgumentSpec& Optional();
+  ArgumentDecl& Optional();
   // Numbers only: whole numbers, finite numbers, and the closed range.
-  ArgumentSpec& Whole();
-  ArgumentSpec& Finite();
-  ArgumentSpec& Range(double lowest, double highest);
-  ArgumentSpec& Minimum(double lowest);
+  ArgumentDecl& Whole();
+  ArgumentDecl& Finite();
+  ArgumentDecl& Range(double lowest, double highest);
+  ArgumentDecl& Minimum(double lowest);
   // The value must be one of these words (shown in the help and completed).
-  ArgumentSpec& Choices(std::vector<std::string> words);
+  ArgumentDecl& Choices(std::vector<std::string> words);
   // Words completion offers for the value, without limiting it to them.
-  ArgumentSpec& Suggest(std::vector<std::string> words);
+  ArgumentDecl& Suggest(std::vector<std::string> words);
   // The value names a file; `pattern` is a shell pattern for completion
   // ("*.tmr", "*.@(png|svg|pdf)"); "" for any file.
-  ArgumentSpec& Files(std::string pattern = "");
+  ArgumentDecl& Files(std::string pattern = "");
   // An option taking a varying number of values: at least `fewest` (the
   // values run up to the next option).
-  ArgumentSpec& AtLeast(int fewest);
+  ArgumentDecl& AtLeast(int fewest);
 
   // For the help, the manual and the completion.
   const std::vector<std::string>& Names() const { return names_; }
@@ -74,12 +74,12 @@ class ArgumentSpec {
  private:
   friend class Arguments;
   // The value goes into an int: its bounds bound it too.
-  ArgumentSpec& Int();
+  ArgumentDecl& Int();
   double Lowest() const;
   double Highest() const;
   // Converts and stores the values of one occurrence; the error text, or
   // empty when they were taken.
-  using Store = std::function<std::string(const ArgumentSpec&, const std::vector<std::string>&)>;
+  using Store = std::function<std::string(const ArgumentDecl&, const std::vector<std::string>&)>;
 
   std::vector<std::string> names_;  // "--color", "--colour"; or the positional's name
   std::string valueText_;           // "X1 Y1 X2 Y2"; empty for a flag
@@ -108,29 +108,29 @@ class Arguments {
   void Describe(std::string text) { description_ = std::move(text); }
 
   // Positional arguments, in order.
-  ArgumentSpec& Positional(std::string name, std::string& target, std::string help);
-  ArgumentSpec& Positional(std::string name, double& target, std::string help);
+  ArgumentDecl& Positional(std::string name, std::string& target, std::string help);
+  ArgumentDecl& Positional(std::string name, double& target, std::string help);
 
   // Options. `names` is "--name" or "--name,--alias"; `value` names the
   // value(s), one word each ("XMIN XMAX YMIN YMAX" takes four).
-  ArgumentSpec& Flag(const std::string& names, bool& target, std::string help);
-  ArgumentSpec& Option(const std::string& names, std::optional<std::string>& target,
+  ArgumentDecl& Flag(const std::string& names, bool& target, std::string help);
+  ArgumentDecl& Option(const std::string& names, std::optional<std::string>& target,
                        std::string value, std::string help);
-  ArgumentSpec& Option(const std::string& names, std::optional<double>& target, std::string value,
+  ArgumentDecl& Option(const std::string& names, std::optional<double>& target, std::string value,
                        std::string help);
-  ArgumentSpec& Option(const std::string& names, std::optional<int>& target, std::string value,
+  ArgumentDecl& Option(const std::string& names, std::optional<int>& target, std::string value,
                        std::string help);
   // A number that keeps the target's value when the option is not given.
-  ArgumentSpec& Option(const std::string& names, int& target, std::string value, std::string help);
+  ArgumentDecl& Option(const std::string& names, int& target, std::string value, std::string help);
   // A fixed number of numbers, one per word of `value`.
-  ArgumentSpec& Option(const std::string& names, std::optional<std::vector<double>>& target,
+  ArgumentDecl& Option(const std::string& names, std::optional<std::vector<double>>& target,
                        std::string value, std::string help);
   // Repeatable: every occurrence is kept, in order.
-  ArgumentSpec& Option(const std::string& names, std::vector<std::string>& target,
+  ArgumentDecl& Option(const std::string& names, std::vector<std::string>& target,
                        std::string value, std::string help);
-  ArgumentSpec& Option(const std::string& names, std::vector<std::vector<double>>& target,
+  ArgumentDecl& Option(const std::string& names, std::vector<std::vector<double>>& target,
                        std::string value, std::string help);
-  ArgumentSpec& Option(const std::string& names, std::vector<std::vector<std::string>>& target,
+  ArgumentDecl& Option(const std::string& names, std::vector<std::vector<std::string>>& target,
                        std::string value, std::string help);
 
   struct Outcome {
@@ -146,17 +146,17 @@ class Arguments {
   std::string Usage() const;
   // The whole help: usage, description, arguments, options, exit status.
   std::string Help() const;
-  const std::deque<ArgumentSpec>& Specs() const { return specs_; }
+  const std::deque<ArgumentDecl>& Decls() const { return decls_; }
 
  private:
-  ArgumentSpec& Add(const std::string& names, std::string value, std::string help, bool repeatable,
-                    ArgumentSpec::Store store);
-  std::string Take(ArgumentSpec& spec, const std::vector<std::string>& results) const;
+  ArgumentDecl& Add(const std::string& names, std::string value, std::string help, bool repeatable,
+                    ArgumentDecl::Store store);
+  std::string Take(ArgumentDecl& decl, const std::vector<std::string>& results) const;
 
   std::string command_;
   std::string summary_;
   std::string description_;
-  std::deque<ArgumentSpec> specs_;  // stable addresses: the parser keeps pointers
+  std::deque<ArgumentDecl> decls_;  // stable addresses: the parser keeps pointers
 };
 
 // One entry of a help list: the label, then the help in a column of its

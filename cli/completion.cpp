@@ -112,11 +112,11 @@ std::string Quoted(const std::string& text) {
 }
 
 // "f" and the pattern for files, "w" and the words, or "-".
-std::string KindOf(const ArgumentSpec& spec) {
-  if (spec.FilePattern()) return "f\t" + *spec.FilePattern();
-  if (!spec.CompletionWords().empty()) {
+std::string KindOf(const ArgumentDecl& decl) {
+  if (decl.FilePattern()) return "f\t" + *decl.FilePattern();
+  if (!decl.CompletionWords().empty()) {
     std::string words;
-    for (const std::string& w : spec.CompletionWords()) words += (words.empty() ? "" : " ") + w;
+    for (const std::string& w : decl.CompletionWords()) words += (words.empty() ? "" : " ") + w;
     return "w\t" + words;
   }
   return "-\t";
@@ -131,17 +131,17 @@ std::string BashCompletion() {
     commands += (commands.empty() ? "" : " ") + c->name;
     Arguments arguments(c->name, c->summary);
     c->declare(arguments);
-    for (const ArgumentSpec& spec : arguments.Specs()) {
-      const std::string count = spec.IsFlag()              ? "0"
-                                : spec.AtLeastCount() >= 0 ? "+"
-                                                           : std::to_string(spec.Count());
-      if (spec.IsPositional()) {
-        table += "    " + Quoted(c->name + "\t@\t1\t" + KindOf(spec)) + " \\\n";
+    for (const ArgumentDecl& decl : arguments.Decls()) {
+      const std::string count = decl.IsFlag()              ? "0"
+                                : decl.AtLeastCount() >= 0 ? "+"
+                                                           : std::to_string(decl.Count());
+      if (decl.IsPositional()) {
+        table += "    " + Quoted(c->name + "\t@\t1\t" + KindOf(decl)) + " \\\n";
         continue;
       }
-      for (const std::string& name : spec.Names())
+      for (const std::string& name : decl.Names())
         table +=
-            "    " + Quoted(c->name + "\t" + name + "\t" + count + "\t" + KindOf(spec)) + " \\\n";
+            "    " + Quoted(c->name + "\t" + name + "\t" + count + "\t" + KindOf(decl)) + " \\\n";
     }
   }
   return "# bash completion for tracemont-cli                        -*- shell-script -*-\n"
