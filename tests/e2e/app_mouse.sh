@@ -55,7 +55,7 @@ INNER
 run() {  # run GESTURE: the example after the gesture and Ctrl+S, in $out/GESTURE.tmr
   local doc="$out/$1.tmr"
   cp "$src/examples/demo.tmr" "$doc"
-  timeout 90 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" bash "$out/session.sh" "$bin" "$doc" "$1" || {
+  timeout 90 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24 -noreset" bash "$out/session.sh" "$bin" "$doc" "$1" || {
     cat "$doc.log"
     fatal "the program did not come up for the $1 gesture"
   }

@@ -15,7 +15,7 @@ source "$src/tests/e2e/lib/checks.bash"
 
 command -v xvfb-run >/dev/null || fatal "xvfb-run is missing (scripts/deps installs xvfb)"
 shot="$out/window.png"
-timeout 60 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" \
+timeout 60 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24 -noreset" \
   "$bin/tracemont" --screenshot "$shot" "$src/examples/demo.tmr" ||
   fail "tracemont did not start and take its screenshot"
 [ -s "$shot" ] || fatal "no screenshot"
@@ -70,7 +70,7 @@ for _ in $(seq 50); do kill -0 $app 2>/dev/null || break; sleep 0.2; done
 kill -0 $app 2>/dev/null && { kill $app; exit 4; }
 wait $app
 INNER
-timeout 60 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" bash "$out/missing.sh" "$bin" "$out/none.tmr"
+timeout 60 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24 -noreset" bash "$out/missing.sh" "$bin" "$out/none.tmr"
 check "exit status after a file that cannot be opened" 1 $?
 
 finish "app window"

@@ -53,7 +53,7 @@ for doc in ticks bessel page picture bomb; do
   echo "$doc $?"
 done
 INNER
-timeout 300 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" bash "$out/sessions.sh" "$out" "$bin" \
+timeout 300 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24 -noreset" bash "$out/sessions.sh" "$out" "$bin" \
   > "$out/statuses.txt" || fail "the X server for the window runs did not start"
 for doc in ticks bessel page picture bomb; do
   status=$(awk -v doc="$doc" '$1 == doc { print $2 }' "$out/statuses.txt")

@@ -14,7 +14,7 @@ unset QT_QPA_PLATFORM
 source "$src/tests/e2e/lib/checks.bash"
 
 command -v xvfb-run >/dev/null || fatal "xvfb-run is missing (scripts/deps installs xvfb)"
-timeout 60 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24" "$bin/ui_digitizing_test" \
+timeout 60 xvfb-run -a -n "$(display_start)" -s "-screen 0 1280x900x24 -noreset" "$bin/ui_digitizing_test" \
   screenDigitizingTracesThePickedColourUnderTheBorderWindow > "$out/log.txt" 2>&1
 status=$?
 if [ "$status" -ne 0 ] || ! grep -q "^PASS   : DigitizingTest::screenDigitizing" "$out/log.txt"; then
