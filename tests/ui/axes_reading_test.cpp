@@ -1,0 +1,87 @@
+// The axes of plots drawn by matplotlib and gnuplot (several sizes, fonts,
+// linear and logarithmic axes) read off their pictures, against where the
+// programs themselves put their values.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+#include <cmath>
+
+#include "acquire/axes_reader.h"
+#include "platform/picture_loader.h"
+
+using namespace tracemont;
+
+namespace {
+
+// Where a plot's program put its values: coordinate = a + b w, w the value
+// or its logarithm.
+struct TrueAxis {
+  bool logarithmic = false;
+  double a = 0, b = 1;
+  double At(double v) const { return a + b * (logarithmic ? std::log10(v) : v); }
+};
+struct Plot {
+  QString name;
+  TrueAxis x, y;
+};
+
+}  // namespace
+
+class AxesReadingTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  std::vector<Plot> plots_;
+
+ private slots:
+  void initTestCase() {
+    QProcess make;
+    make.start("/usr/bin/python3", {TM_SOURCE_DIR "/tests/data/make_axes_pictures.py", dir_.path()});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QTextStream lines(make.readAllStandardOutput());
+    while (!lines.atEnd()) {
+      const QStringList f = lines.readLine().split(' ', Qt::SkipEmptyParts);
+      if (f.size() != 7) continue;
+      plots_.push_back({f[0], {f[1] == "1", f[2].toDouble(), f[3].toDouble()},
+                        {f[4] == "1", f[5].toDouble(), f[6].toDouble()}});
+    }
+    QVERIFY(plots_.size() >= 8);
+  }
+
+  void theAxesOfOrdinaryPlotsAreReadWithinAPixel() {
+    const std::unique_ptr<TextReader> reader = MakeOcrReader();
+    QVERIFY(reader->Available());
+    for (const Plot& plot : plots_) {
+      const PixelBuffer picture = ToPixelBuffer(LoadPictureFile((dir_.path() + "/" + plot.name + ".png").toStdString()));
+      QVERIFY(!picture.IsEmpty());
+      QElapsedTimer clock;
+      clock.start();
+      const AxesReading reading = ReadAxes(picture, *reader);
+      const QString what = plot.name + ":\n" + QString::fromStdString(DescribeReading(reading));
+      const std::optional<PictureCalibration> calibration = reading.Calibration();
+      QVERIFY2(calibration, qPrintable(what));
+      QVERIFY2(calibration->LogX() == plot.x.logarithmic && calibration->LogY() == plot.y.logarithmic,
+               qPrintable(what));
+      // Over the whole box: the values the reading gives at the corners and
+      // the middle of the picture's plot area are where the program put them.
+      const AxisMap& mx = *reading.x.map;
+      const AxisMap& my = *reading.y.map;
+      double worst = 0;
+      for (const double f : {0.0, 0.25, 0.5, 0.75, 1.0}) {
+        const double px = reading.x.from + f * (reading.x.to - reading.x.from);
+        const double py = reading.y.from + f * (reading.y.to - reading.y.from);
+        worst = std::max(worst, std::abs(plot.x.At(mx.Value(px)) - px));
+        worst = std::max(worst, std::abs(plot.y.At(my.Value(py)) - py));
+      }
+      QVERIFY2(worst <= 1.0, qPrintable(what + QString("worst %1 px").arg(worst)));
+      qInfo("%s: within %.2f px, %lld ms", qPrintable(plot.name), worst, static_cast<long long>(clock.elapsed()));
+    }
+  }
+};
+
+QTEST_MAIN(AxesReadingTest)
+#include "axes_reading_test.moc"
