@@ -16,6 +16,21 @@ struct PicturePlacement {
   int sourceWidth = 0;
   int sourceHeight = 0;
   bool IsEmpty() const { return dest.IsEmpty() || sourceWidth <= 0 || sourceHeight <= 0; }
+  // The page position (plot units, fractions kept) of a picture position
+  // (continuous: pixel (i, j) covers [i, i+1) x [j, j+1)), and back. The
+  // placement must not be empty.
+  double PageX(double pictureX) const {
+    return dest.left + (pictureX - sourceLeft) * (dest.right - dest.left) / sourceWidth;
+  }
+  double PageY(double pictureY) const {
+    return dest.top - (pictureY - sourceTop) * (dest.top - dest.bottom) / sourceHeight;
+  }
+  double PictureX(double pageX) const {
+    return sourceLeft + (pageX - dest.left) * sourceWidth / (dest.right - dest.left);
+  }
+  double PictureY(double pageY) const {
+    return sourceTop + (dest.top - pageY) * sourceHeight / (dest.top - dest.bottom);
+  }
 };
 
 // 0.01 mm to plot units (x 100 / 2540, rounded).

@@ -1,5 +1,6 @@
 // tracemont-cli digitize IMAGE OUT.tmr --color NAME|#rrggbb --region X1 Y1 X2 Y2 ...
-// --limits XMIN XMAX YMIN YMAX [--step TENTHS_MM] [--dpi N] [--tolerance DE]
+// (--limits XMIN XMAX YMIN YMAX | --axis-x PX1 X1 PX2 X2 --axis-y PY1 Y1 PY2 Y2
+// [--log-x] [--log-y] | --auto-axes) [--step TENTHS_MM] [--dpi N] [--tolerance DE]
 // [--exclude #rrggbb]... [--follow|--no-follow]: traces a curve of one colour
 // in a picture file, in batch, and writes a document with the digitized
 // series, one per curve found (and the picture as its background).
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <ostream>
 
+#include "acquire/axes_reader.h"
 #include "acquire/curve_colour.h"
 #include "acquire/digitize.h"
 #include "base/colours.h"
@@ -45,6 +48,8 @@ struct DigitizeArgs {
   bool follow = false, noFollow = false;
   std::vector<std::vector<double>> regions, polygons;
   std::optional<std::vector<double>> limits;
+  std::optional<std::vector<double>> axisX, axisY;
+  bool logX = false, logY = false, autoAxes = false;
   int step = 10;
   int dpi = 96;
 };
@@ -99,60 +104,72 @@ std::string CurveOf(const DigitizeArgs& a, int& colour, CurveChoice& choice) {
   return {};
 }
 
-// Sets linear scales on both axes so that the picture, stretched over the
-// plot area as the document draws it, lies under the series: the region's edges
-// take the limits' values at the page positions where the picture shows
-// them (pixel centres, as the tracer reports pixels). False, leaving the
-// axes, when the limits run backwards or the picture cannot be placed.
-bool AlignAxesWithPicture(CMainDoc& doc, const QtPicture& picture, const Rect& box, double xMin,
-                          double xMax, double yMin, double yMax) {
-  if (!(xMax > xMin) || !(yMax > yMin)) return false;
-  DocumentData& data = doc.Data();
-  const PicturePlacement at =
-      PlacePicture(picture.PixelSize(), picture.NaturalSize(), PlotRectOf(data),
-                   data.editor.pictureStretched != 0, data.editor.pictureCentred != 0);
-  if (at.IsEmpty()) return false;
-  const Rect dest = at.dest.Normalized();
-  const auto pageX = [&](double px) {
-    return dest.left + (px + 0.5 - at.sourceLeft) * dest.Width() / at.sourceWidth;
+// The calibration of the picture that the arguments give: the limits at
+// the edges of the areas' bounding box (the left and top pixels' centres
+// take X min and Y max, the right and bottom ones X max and Y min), two
+// reference points per axis, or the axes read off the picture (reference
+// points given beside override the axis read). The error text is empty
+// when it could be made.
+std::string CalibrationOf(const DigitizeArgs& a, const AxesReading* reading, const Rect& box,
+                          std::optional<PictureCalibration>& calibration) {
+  std::optional<AxisMap> x, y;
+  if (reading) {
+    x = reading->x.map;
+    y = reading->y.map;
+  }
+  const auto through = [](const std::vector<double>& r, bool log, const char* option,
+                          std::optional<AxisMap>& map) -> std::string {
+    const AxisMapResult made = AxisThrough(r[0], r[1], r[2], r[3], log);
+    if (!made.map) return std::string(option) + ": " + made.problem;
+    map = made.map;
+    return {};
   };
-  const auto pageY = [&](double py) {
-    return dest.top - (py + 0.5 - at.sourceTop) * dest.Height() / at.sourceHeight;
-  };
-  // Pixel space has y down: the box's "bottom" field is its upper edge.
-  const auto fit = [](CAxeScale& scale, double plotLow, double plotHigh, double vLow, double vHigh) {
-    const auto u = [&](double plot) {
-      const double cm = plot * 0.001 * 25.4;
-      return scale.direction >= 0 ? cm - scale.lo : scale.hi - cm;
-    };
-    const double k = (vHigh - vLow) / (u(plotHigh) - u(plotLow));
-    if (!(k > 0) || !std::isfinite(k)) return false;
-    scale.type = CAxeScale::kLinear;
-    scale.k = k;
-    scale.b = vLow - k * u(plotLow);
-    scale.Normalise();
-    return true;
-  };
-  CAxeScale x = data.axisX.scale;
-  CAxeScale y = data.axisY.scale;
-  if (!fit(x, pageX(box.left), pageX(box.right), xMin, xMax) ||
-      !fit(y, pageY(box.top), pageY(box.bottom), yMin, yMax))
-    return false;
-  data.axisX.scale = x;
-  data.axisY.scale = y;
-  return true;
+  if (a.axisX)
+    if (auto error = through(*a.axisX, a.logX, "--axis-x", x); !error.empty()) return error;
+  if (a.axisY)
+    if (auto error = through(*a.axisY, a.logY, "--axis-y", y); !error.empty()) return error;
+  if (a.limits) {
+    const std::vector<double>& l = *a.limits;
+    // Pixel space has y down: the box's "bottom" field is its upper edge.
+    x = AxisThrough(box.left + 0.5, l[0], box.right + 0.5, l[1], false).map;
+    y = AxisThrough(box.top + 0.5, l[2], box.bottom + 0.5, l[3], false).map;
+  }
+  if (!x || !y) return "the picture's axes could not be read; give --axis-x and --axis-y";
+  calibration = PictureCalibration::FromAxes(*x, *y);
+  return {};
+}
+
+// The options that calibrate: --limits, or reference points per axis, or
+// --auto-axes (with reference points overriding an axis). The error text is
+// empty when they fit together.
+std::string CheckCalibrationOptions(const DigitizeArgs& a) {
+  const bool points = a.axisX || a.axisY;
+  if (a.limits && (points || a.autoAxes)) return "--limits excludes --axis-x, --axis-y and --auto-axes";
+  if (!a.limits && !a.autoAxes && !(a.axisX && a.axisY))
+    return "--limits, --axis-x with --axis-y, or --auto-axes is needed";
+  if (a.logX && !a.axisX) return "--log-x needs --axis-x";
+  if (a.logY && !a.axisY) return "--log-y needs --axis-y";
+  for (const auto& [given, log, name] : {std::tuple(&a.axisX, a.logX, "--axis-x"), std::tuple(&a.axisY, a.logY, "--axis-y")})
+    if (*given)
+      if (const char* problem = AxisThrough((**given)[0], (**given)[1], (**given)[2], (**given)[3], log).problem)
+        return std::string(name) + ": " + problem;
+  if (a.limits)
+    for (const std::size_t at : {0u, 2u})
+      if (const char* problem = LimitPairProblem((*a.limits)[at], (*a.limits)[at + 1]))
+        return std::string("--limits ") + (at == 0 ? "X: " : "Y: ") + problem;
+  return {};
 }
 
 int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
   int colour = 0;
   CurveChoice choice;
   if (const std::string error = CurveOf(a, colour, choice); !error.empty()) return io.Refuse(error);
+  if (const std::string error = CheckCalibrationOptions(a); !error.empty()) return io.Refuse(error);
   std::vector<std::vector<Point>> polygons;
-  if (const std::string error = SelectedAreas(a, polygons); !error.empty()) return io.Refuse(error);
-  const std::vector<double>& limits = *a.limits;
-  for (const std::size_t at : {0u, 2u})
-    if (const char* problem = LimitPairProblem(limits[at], limits[at + 1]))
-      return io.Refuse(std::string("--limits ") + (at == 0 ? "X: " : "Y: ") + problem);
+  // Read axes give the inside of their box as the area, unless one is given.
+  const bool insideBox = a.autoAxes && a.regions.empty() && a.polygons.empty();
+  if (!insideBox)
+    if (const std::string error = SelectedAreas(a, polygons); !error.empty()) return io.Refuse(error);
   ProgressLine progress(io);
   progress.Step("reading " + a.image);
   const auto app = MakeGuiApplication();
@@ -164,10 +181,48 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
     io.err << "tracemont-cli digitize: cannot read the picture '" << a.image << "'\n";
     return kExitUsage;
   }
-  const double xMin = limits[0], xMax = limits[1], yMin = limits[2], yMax = limits[3];
+  std::optional<PictureCalibration> calibration;
+  std::string report;
+  std::optional<AxesReading> reading;
+  if (a.autoAxes) {
+    progress.Step("reading the axes");
+    const std::unique_ptr<TextReader> reader = MakeOcrReader();
+    reading = ReadAxes(pixels, *reader);
+    report = DescribeReading(*reading);
+  }
+  if (insideBox) {
+    // The box of the axes read, less their lines and inward ticks.
+    if (reading->x.found && reading->y.found) {
+      const int left = static_cast<int>(std::ceil(std::max(reading->x.from, reading->y.line))) + 3;
+      const int right = static_cast<int>(std::floor(reading->x.to)) - 4;
+      const int top = static_cast<int>(std::ceil(reading->y.from)) + 3;
+      const int bottom = static_cast<int>(std::floor(std::min(reading->y.to, reading->x.line))) - 4;
+      if (right > left && bottom > top) polygons.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    }
+    if (polygons.empty()) {
+      progress.Finish();
+      io.err << report;
+      io.err << "tracemont-cli digitize: no axes' box was found; give --region\n";
+      return kExitFailed;
+    }
+  }
+  if (const std::string error =
+          CalibrationOf(a, reading ? &*reading : nullptr, SelectedRegion(polygons).Bounds(), calibration);
+      !error.empty()) {
+    progress.Finish();
+    io.err << report;
+    io.err << "tracemont-cli digitize: " << error << "\n";
+    return kExitFailed;
+  }
   progress.Step("tracing the curve");
-  const std::vector<std::vector<DotValue>> curves = DigitizeImageCurves(
-      pixels, colour, choice, polygons, xMin, xMax, yMin, yMax, a.step, a.dpi);
+  const std::vector<std::vector<DotValue>> curves =
+      a.limits ? DigitizeImageCurves(pixels, colour, choice, polygons, (*a.limits)[0], (*a.limits)[1],
+                                     (*a.limits)[2], (*a.limits)[3], a.step, a.dpi)
+               : DigitizeImageCurves(pixels, colour, choice, polygons, *calibration, a.step, a.dpi);
+  if (!report.empty()) {
+    progress.Finish();
+    io.out << report;
+  }
   if (curves.empty()) {
     io.err << "tracemont-cli digitize: no point of that colour inside the region\n";
     return kExitFailed;
@@ -188,14 +243,31 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
     points += curves[n].size();
   }
   // The picture is drawn behind the series: with the axes aligned to it the
-  // traced points lie on the curve they came from. Limits that run backwards
-  // get axes fitted to them instead.
-  if (AlignAxesWithPicture(doc, picture, SelectedRegion(polygons).Bounds(), xMin, xMax, yMin,
-                           yMax)) {
+  // traced points lie on the curve they came from. Axes that cannot hold
+  // the map are fitted to the values instead.
+  if (AlignAxesWithPicture(doc.Data(), picture.PixelSize(), picture.NaturalSize(), *calibration)) {
     doc.ChangedWithOutlines();
   } else {
-    const bool xChanged = doc.Data().axisX.FitToValues(std::min(xMin, xMax), std::max(xMin, xMax));
-    const bool yChanged = doc.Data().axisY.FitToValues(std::min(yMin, yMax), std::max(yMin, yMax));
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    bool first = true;
+    if (a.limits) {
+      const std::vector<double>& l = *a.limits;
+      xMin = std::min(l[0], l[1]);
+      xMax = std::max(l[0], l[1]);
+      yMin = std::min(l[2], l[3]);
+      yMax = std::max(l[2], l[3]);
+      first = false;
+    }
+    for (const auto& curve : a.limits ? decltype(curves){} : curves)
+      for (const DotValue& v : curve) {
+        xMin = first ? v.x : std::min(xMin, v.x);
+        xMax = first ? v.x : std::max(xMax, v.x);
+        yMin = first ? v.y : std::min(yMin, v.y);
+        yMax = first ? v.y : std::max(yMax, v.y);
+        first = false;
+      }
+    const bool xChanged = doc.Data().axisX.FitToValues(xMin, xMax);
+    const bool yChanged = doc.Data().axisY.FitToValues(yMin, yMax);
     if (xChanged || yChanged) doc.ChangedWithOutlines();
   }
   progress.Step("writing " + a.out);
@@ -234,8 +306,21 @@ CommandWork DeclareDigitize(Arguments& args) {
       .Finite()
       .AtLeast(6);
   args.Option("--limits", a->limits, "XMIN XMAX YMIN YMAX", "the values at the areas' edges")
-      .Finite()
-      .Required();
+      .Finite();
+  args.Option("--axis-x", a->axisX, "PX1 X1 PX2 X2",
+              "instead of --limits: two places on the picture's X axis (x in pixels as in --region, "
+              "pixel i covering [i, i+1)) and their values")
+      .Finite();
+  args.Option("--axis-y", a->axisY, "PY1 Y1 PY2 Y2",
+              "with --axis-x: two places on the picture's Y axis (y in pixels from the top) and their "
+              "values")
+      .Finite();
+  args.Flag("--log-x", a->logX, "the X axis of --axis-x is logarithmic");
+  args.Flag("--log-y", a->logY, "the Y axis of --axis-y is logarithmic");
+  args.Flag("--auto-axes", a->autoAxes,
+            "instead of --limits: read the axes off the picture (their box, ticks and tick labels, "
+            "linear or logarithmic) and print what was read; --axis-x or --axis-y beside it replace "
+            "that axis; without --region the inside of the box is searched");
   args.Option("--step", a->step, "TENTHS_MM", "the tracing step, 0.1 mm (default 10)")
       .Range(0, DigitLimits::kMaxStep);
   args.Option("--dpi", a->dpi, "N", "the picture's resolution (default 96)").Range(10, 2400);

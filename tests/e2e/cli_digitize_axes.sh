@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Batch digitizing calibrated on the picture's own axes: plots drawn by
+# matplotlib (linear and logarithmic) are traced with their axes read off
+# the picture (--auto-axes) and with reference points on the axes
+# (--axis-x, --axis-y, --log-y); the values traced follow the curve's
+# formula in the plot's own units. The calibrating options that do not fit
+# together are refused.
+set -u
+bin="$1"
+src="$2"
+cli="$bin/tracemont-cli"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+source "$src/tests/e2e/lib/checks.bash"
+
+/usr/bin/python3 "$src/tests/data/make_axes_pictures.py" "$out" > "$out/truth.txt" || fatal "pictures"
+
+# follows NAME TOLERANCE: every exported point lies within TOLERANCE pixels
+# (vertically, through the plot's own map) of the curve the plot drew, the
+# points run in increasing X, and they cover the X range.
+follows() {
+  "$cli" export "$out/$1.tmr" "$out/$1.txt" >/dev/null || { fail "export $1"; return 1; }
+  /usr/bin/python3 - "$out/$1.txt" "$1" "$out/truth.txt" "$2" <<'PY'
+import math, sys
+path, name, truth, tolerance = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
+row = next(l.split() for l in open(truth) if l.split()[0] == name)
+xa, xb, ylog, ya, yb = float(row[2]), float(row[3]), row[4] == "1", float(row[5]), float(row[6])
+# The curves make_axes_pictures.py draws.
+if name == "mpl-linear-640":
+    curve, x0, x1 = lambda x: -1 + 2 * (0.5 + 0.4 * math.sin(7 * x / 10)), 0, 10
+elif name == "mpl-semilogy-800":
+    a, b = 0.9 * math.log(1e-2), 0.9 * math.log(1e3)
+    curve, x0, x1 = lambda x: math.exp(a + (b - a) * x / 5), 0, 5
+warp = (lambda v: math.log10(v)) if ylog else (lambda v: v)
+pixel = lambda x, y: (xa + xb * x, ya + yb * warp(y))
+drawn = [pixel(x, curve(x)) for x in (x0 + (x1 - x0) * i / 4000 for i in range(4001))]
+points = []
+for line in open(path).read().splitlines()[2:]:
+    x, y, _ = (float(v.replace(",", ".")) for v in line.split("\t"))
+    points.append((x, y))
+# Distance on the picture, in its pixels, to the curve as drawn.
+worst = max(min(math.hypot(px - qx, py - qy) for qx, qy in drawn) for px, py in (pixel(*p) for p in points))
+ordered = all(b[0] >= a[0] for a, b in zip(points, points[1:]))
+xs = [p[0] for p in points]
+print(f"{name}: {len(points)} points, farthest {worst:.2f} px, x {min(xs):.3g}..{max(xs):.3g}, ordered {ordered}")
+sys.exit(0 if worst <= tolerance and ordered and len(points) > 50 else 1)
+PY
+}
+
+# Axes read off the picture; the inside of their box is searched.
+"$cli" digitize "$out/mpl-linear-640.png" "$out/auto.tmr" --color '#1f77b4' --auto-axes > "$out/auto.out" \
+  || fail "digitize --auto-axes"
+check "the reading is reported" "linear, the ticks within" "$(grep -o 'linear, the ticks within' "$out/auto.out" | head -1)"
+cp "$out/auto.tmr" "$out/mpl-linear-640.tmr"
+follows mpl-linear-640 2.0 || fail "auto axes: points off the curve"
+
+"$cli" digitize "$out/mpl-semilogy-800.png" "$out/mpl-semilogy-800.tmr" --color '#1f77b4' --auto-axes \
+  > "$out/log.out" || fail "digitize --auto-axes on a logarithmic axis"
+check "a logarithmic axis is read" "logarithmic" "$(grep -o 'logarithmic' "$out/log.out" | head -1)"
+follows mpl-semilogy-800 2.0 || fail "auto axes, log: points off the curve"
+
+# Reference points where matplotlib put 0 and 10 on X and 1e-2 and 1e3 on Y.
+ref() {  # NAME AXIS VALUE: the picture coordinate of a value
+  awk -v n="$1" -v axis="$2" -v v="$3" '$1 == n {
+    log_ = axis == "x" ? $2 : $5; a = axis == "x" ? $3 : $6; b = axis == "x" ? $4 : $7
+    w = log_ == 1 ? log(v) / log(10) : v; printf "%.4f", a + b * w }' "$out/truth.txt"
+}
+n=mpl-semilogy-800
+"$cli" digitize "$out/$n.png" "$out/$n.tmr" --color '#1f77b4' --region 110 80 710 525 \
+  --axis-x "$(ref $n x 0)" 0 "$(ref $n x 5)" 5 --axis-y "$(ref $n y 0.01)" 0.01 "$(ref $n y 1000)" 1000 --log-y \
+  > /dev/null || fail "digitize --axis-x --axis-y --log-y"
+follows $n 1.5 || fail "reference points: points off the curve"
+
+# The document's axes are those of the picture: its logarithmic Y axis too.
+check "the document's Y axis is logarithmic" 1 \
+  "$("$cli" info "$out/$n.tmr" | python3 -c 'import json, sys; print(json.load(sys.stdin)["axes"][1]["scale"]["type"])' 2>/dev/null)"
+
+p="$out/mpl-linear-640.png"
+check_refused "no calibration" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9
+check_refused "limits and reference points" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --limits 0 1 0 1 --axis-x 0 0 10 1
+check_refused "one axis only" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 --axis-x 0 0 10 1
+check_refused "--log-x without --axis-x" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --auto-axes --log-x
+check_refused "reference values alike" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --axis-x 0 1 10 1 --axis-y 0 0 10 1
+check_refused "a log axis through 0" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --axis-x 0 0 10 1 --axis-y 0 0 10 1 --log-y
+finish "cli digitize axes"
