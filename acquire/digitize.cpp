@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "acquire/curve_order.h"
 #include "base/colours.h"
 #include "render/page_painter.h"
 
@@ -201,8 +202,11 @@ std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const Pi
                                             int colourCommand, const CurveChoice& choice,
                                             CellSize cells, bool skipWhite) {
   std::vector<std::vector<Point>> curves;
-  const auto keep = [&curves](std::vector<Point> points) {
-    if (!points.empty()) curves.push_back(std::move(points));
+  // In the order the curve runs, so that a line through them follows it.
+  const auto keep = [&curves, &cells](std::vector<Point> points) {
+    if (points.empty()) return;
+    OrderAlongCurve(points, std::max(cells.width, cells.height));
+    curves.push_back(std::move(points));
   };
   if (choice.IsClassic()) {
     DigitTracer tracer(ColourClassOf(colourCommand), cells);
