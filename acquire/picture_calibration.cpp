@@ -142,4 +142,53 @@ std::optional<AxisMap> PictureCalibration::YMap() const {
   return AxisMap{logY_, m_[1][2], m_[1][1]};
 }
 
+std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture, const PictureCalibration& c) {
+  if (picture.IsEmpty()) return std::nullopt;
+  const auto m = c.Affine();
+  const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
+  if (!(std::abs(det) > 0) || !std::isfinite(det)) return std::nullopt;
+  // Pixels per unit of each warped value along its own axis.
+  const double sx = std::hypot(m[1][0], m[1][1]) / std::abs(det);
+  const double sy = std::hypot(m[0][0], m[0][1]) / std::abs(det);
+  double xLow = INFINITY, xHigh = -INFINITY, yLow = INFINITY, yHigh = -INFINITY;
+  for (const double px : {0.0, double(picture.width)})
+    for (const double py : {0.0, double(picture.height)}) {
+      const double wx = m[0][0] * px + m[0][1] * py + m[0][2];
+      const double wy = m[1][0] * px + m[1][1] * py + m[1][2];
+      xLow = std::min(xLow, wx);
+      xHigh = std::max(xHigh, wx);
+      yLow = std::min(yLow, wy);
+      yHigh = std::max(yHigh, wy);
+    }
+  const double width = std::ceil(sx * (xHigh - xLow)), height = std::ceil(sy * (yHigh - yLow));
+  const double original = double(picture.width) * picture.height;
+  if (!(width >= 1) || !(height >= 1) || width * height > 4 * original + 64) return std::nullopt;
+  StraightPicture out{PixelBuffer::Filled(static_cast<int>(width), static_cast<int>(height)),
+                      PictureCalibration::FromAxes({c.LogX(), xLow, 1 / sx}, {c.LogY(), yHigh, -1 / sy})};
+  const auto channel = [](Colour colour, int shift) { return double((colour >> shift) & 0xFF); };
+  for (int j = 0; j < out.picture.height; ++j)
+    for (int i = 0; i < out.picture.width; ++i) {
+      const double wx = xLow + (i + 0.5) / sx - m[0][2];
+      const double wy = yHigh - (j + 0.5) / sy - m[1][2];
+      // The original's position, its pixel centres at whole numbers.
+      const double px = (m[1][1] * wx - m[0][1] * wy) / det - 0.5;
+      const double py = (m[0][0] * wy - m[1][0] * wx) / det - 0.5;
+      const int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
+      if (x0 < -1 || y0 < -1 || x0 >= picture.width || y0 >= picture.height) continue;
+      const double fx = px - x0, fy = py - y0;
+      const auto at = [&](int x, int y) {
+        return picture.Contains(x, y) ? picture.At(x, y) : Colour(0xFFFFFF);
+      };
+      const Colour a = at(x0, y0), b = at(x0 + 1, y0), d = at(x0, y0 + 1), e = at(x0 + 1, y0 + 1);
+      Colour mixed = 0;
+      for (const int shift : {0, 8, 16}) {
+        const double v = (1 - fy) * ((1 - fx) * channel(a, shift) + fx * channel(b, shift)) +
+                         fy * ((1 - fx) * channel(d, shift) + fx * channel(e, shift));
+        mixed |= static_cast<Colour>(std::lround(v)) << shift;
+      }
+      out.picture.At(i, j) = mixed;
+    }
+  return out;
+}
+
 }  // namespace tracemont

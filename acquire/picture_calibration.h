@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "base/pixel_buffer.h"
+
 namespace tracemont {
 
 // One axis: a value v lies at picture coordinate p where w = a + b p, w
@@ -83,6 +85,10 @@ class PictureCalibration {
   // The maps of the two axes when upright.
   std::optional<AxisMap> XMap() const;
   std::optional<AxisMap> YMap() const;
+  // Warped X = [0][0] x + [0][1] y + [0][2], warped Y likewise.
+  std::array<std::array<double, 3>, 2> Affine() const {
+    return {{{m_[0][0], m_[0][1], m_[0][2]}, {m_[1][0], m_[1][1], m_[1][2]}}};
+  }
 
  private:
   PictureCalibration() = default;
@@ -96,5 +102,17 @@ struct CalibrationResult {
   std::optional<PictureCalibration> calibration;
   const char* problem = nullptr;
 };
+
+// A turned or sheared picture made upright: resampled (bilinear) so that
+// its X axis runs along its rows to the right and its Y axis up its
+// columns, at the resolution it had along them, white where the original
+// has nothing; with the upright calibration of the new picture. Nothing
+// when the calibration is degenerate or the result would be far larger
+// than the original.
+struct StraightPicture {
+  PixelBuffer picture;
+  PictureCalibration calibration;
+};
+std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture, const PictureCalibration& calibration);
 
 }  // namespace tracemont

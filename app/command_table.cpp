@@ -40,6 +40,9 @@ constexpr CommandInfo kCommands[] = {
      "Add a series of points typed into a table\nAdd from Table"},
     {cmd::kAddFromPicture, "Add Points from Picture",
      "Digitize new series of points from background picture\nAdd Points  from Picture"},
+    {cmd::kCalibratePicture, "Calibrate Picture...",
+     "Make the plot's axes follow the background picture's: click reference points or read the axes off "
+     "it\nCalibrate Picture"},
     {cmd::kAddFromScreen, "Add Points from Screen",
      "Digitize new series of points from screen\nAdd Points  from Screen"},
     {cmd::kRemoveAllSelectedPoints, "Remove All Selected Points",

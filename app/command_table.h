@@ -37,6 +37,7 @@ constexpr int kAddFromTable = 32810;
 constexpr int kAddFromFile = 32812;
 constexpr int kAddFromPicture = 32816;
 constexpr int kAddFromScreen = 32817;
+constexpr int kCalibratePicture = 32965;  // the picture's axes: reference points or read off it
 constexpr int kRemoveColoredPoints = 32834;
 constexpr int kRemoveAllSelectedPoints = 32835;
 constexpr int kTransformSelected = 32796;

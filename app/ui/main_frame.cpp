@@ -31,6 +31,7 @@
 #include "acquire/ui/digitizing.h"
 #include "app/command_table.h"
 #include "app/help_texts.h"
+#include "app/ui/calibrate_dialog.h"
 #include "app/ui/correl_dialog.h"
 #include "app/ui/filters_window.h"
 #include "app/ui/icons.h"
@@ -228,7 +229,8 @@ void CMainFrame::CreateMenus() {
     edit->addAction(Action(id));
 
   QMenu* points = menuBar()->addMenu(tr("&Points"));
-  for (const int id : {cmd::kAddFromFile, cmd::kAddFromTable, cmd::kAddFromPicture, cmd::kAddFromScreen})
+  for (const int id :
+       {cmd::kAddFromFile, cmd::kAddFromTable, cmd::kCalibratePicture, cmd::kAddFromPicture, cmd::kAddFromScreen})
     points->addAction(Action(id));
   points->addSeparator();
   for (const int id : {cmd::kRemoveAllSelectedPoints, cmd::kRemoveColoredPoints}) points->addAction(Action(id));
@@ -481,6 +483,7 @@ void CMainFrame::UpdateCommandStates() {
                                           listBar_->ShownKind() == CListBar::Kind::Commentaries));
   Action(cmd::kUnselectAll)->setEnabled(document_.SelectedAreaCount() > 0);
   Action(cmd::kAddFromPicture)->setEnabled(CanDigitizePicture(document_));
+  Action(cmd::kCalibratePicture)->setEnabled(document_.Data().editor.pictureShown != 0);
   Action(cmd::kApproximation)->setEnabled(document_.SelectedAreaCount() > 0);
   Action(cmd::kFunctionOnColored)->setEnabled(document_.SelectedAreaCount() > 0);
   Action(cmd::kLegend)->setChecked(document_.Data().legend.visible != 0);
@@ -612,6 +615,7 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kRoundPoints: case cmd::kCrossPoints: case cmd::kTrianglePoints:
       plotBar_->SelectShape(id);
       break;
+    case cmd::kCalibratePicture: ShowCalibrateDialog(); break;
     case cmd::kZoomIn: view_->SetZoom(view_->Zoom() * CMainView::kZoomStep); break;
     case cmd::kZoomOut: view_->SetZoom(view_->Zoom() / CMainView::kZoomStep); break;
     case cmd::kActualSize: view_->SetZoom(1.0); break;
@@ -704,6 +708,13 @@ bool CMainFrame::OpenFile(const QString& path, bool reportFailure) {
   view_->SetZoom(1.0);
   ReportPictureProblem();
   return true;
+}
+
+void CMainFrame::ShowCalibrateDialog() {
+  if (!calibrate_) calibrate_ = new CCalibrateDialog(document_, *view_, this);
+  calibrate_->show();
+  calibrate_->raise();
+  calibrate_->activateWindow();
 }
 
 void CMainFrame::ShowZoom(double zoom) {

@@ -23,6 +23,7 @@ class QToolButton;
 namespace tracemont {
 
 class AppSettings;
+class CCalibrateDialog;
 class CFiltersWindow;
 class CListBar;
 class CScalesWindow;
@@ -139,6 +140,8 @@ class CMainFrame : public QMainWindow, public DocObserver {
   void ReportPictureProblem();
   // The zoom pane of the status bar.
   void ShowZoom(double zoom);
+  // "Calibrate Picture": made on first use, kept.
+  void ShowCalibrateDialog();
 
   CMainDoc& document_;
   AppSettings& settings_;
@@ -155,6 +158,7 @@ class CMainFrame : public QMainWindow, public DocObserver {
   QLabel* unitPane_ = nullptr;
   QLabel* positionPane_ = nullptr;
   QLabel* zoomPane_ = nullptr;
+  CCalibrateDialog* calibrate_ = nullptr;  // a child of the frame
   QLabel* selectPane_ = nullptr;
   KeyboardLocks keyboardLocks_;
   std::array<QLabel*, 3> lockPanes_{};  // caps, num, scroll lock

@@ -241,6 +241,11 @@ void CMainView::paintEvent(QPaintEvent* event) {
       QPainterSurface surface(painter, DisplayDpiX(), DisplayDpiY(), false, origin);
       PaintPage(document_.Data(), surface, options);
     }
+    {
+      QPainter marks(&memory);
+      marks.translate(-painted.left(), -painted.top());
+      PaintMarks(marks);
+    }
     QPainter screen(viewport());
     screen.drawImage(area.topLeft(), memory, area.translated(-painted.topLeft()));
     if (withLoupe) {
@@ -250,8 +255,11 @@ void CMainView::paintEvent(QPaintEvent* event) {
   } else {
     QPainter painter(viewport());
     painter.setClipRect(area);
-    QPainterSurface surface(painter, DisplayDpiX(), DisplayDpiY(), false, origin);
-    PaintPage(document_.Data(), surface, options);
+    {
+      QPainterSurface surface(painter, DisplayDpiX(), DisplayDpiY(), false, origin);
+      PaintPage(document_.Data(), surface, options);
+    }
+    PaintMarks(painter);
   }
   painting_ = false;
   if (!samplingCurves_ && !catchUpQueued_ && CurvesToSample(document_) > 0) {
@@ -327,7 +335,10 @@ void CMainView::mouseMoveEvent(QMouseEvent* event) {
   }
   emit PointerMoved(ToPlot(at));
   Handle(canvas_->MouseMove(InputOf(*event)));
-  if (!canvas_->HasCapture()) viewport()->setCursor(CanvasCursorPicture(canvas_->Cursor()));
+  if (picker_)
+    viewport()->setCursor(Qt::CrossCursor);
+  else if (!canvas_->HasCapture())
+    viewport()->setCursor(CanvasCursorPicture(canvas_->Cursor()));
   pointer_ = at;
   RefreshLoupe();
 }
@@ -341,6 +352,12 @@ void CMainView::Handle(const std::optional<Rect>& changed) {
 }
 
 void CMainView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && picker_) {
+    // The centre of the pixel under the pointer.
+    const QPoint pixel = event->position().toPoint();
+    picker_(ToPlotF(QPointF(pixel) + QPointF(0.5, 0.5)));
+    return;
+  }
   if (event->button() == Qt::MiddleButton) {
     panning_ = true;
     panStart_ = event->position().toPoint();
@@ -418,11 +435,60 @@ void CMainView::SetLoupeRequested(bool on) {
   RefreshLoupe();
 }
 
+void CMainView::SetPicker(std::function<void(QPointF page)> picker) {
+  picker_ = std::move(picker);
+  viewport()->setCursor(picker_ ? QCursor(Qt::CrossCursor) : CanvasCursorPicture(canvas_->Cursor()));
+  RefreshLoupe();
+}
+
+QPointF CMainView::ToPlotF(QPointF at) const {
+  return {(at.x() + horizontalScrollBar()->value()) * 100.0 / DisplayDpiX(),
+          -(at.y() + verticalScrollBar()->value()) * 100.0 / DisplayDpiY()};
+}
+
+void CMainView::SetMarks(std::vector<Mark> marks) {
+  viewport()->update(MarksRect());
+  marks_ = std::move(marks);
+  viewport()->update(MarksRect());
+}
+
+QRect CMainView::MarksRect() const {
+  QRect box;
+  for (const Mark& m : marks_) {
+    const QPointF at((m.page.x() * DisplayDpiX() / 100.0) - horizontalScrollBar()->value(),
+                     (-m.page.y() * DisplayDpiY() / 100.0) - verticalScrollBar()->value());
+    box |= QRect(at.toPoint() - QPoint(12, 12), QSize(90, 40));
+  }
+  return box;
+}
+
+void CMainView::PaintMarks(QPainter& painter) const {
+  if (marks_.empty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (const Mark& m : marks_) {
+    const QPointF at((m.page.x() * DisplayDpiX() / 100.0) - horizontalScrollBar()->value(),
+                     (-m.page.y() * DisplayDpiY() / 100.0) - verticalScrollBar()->value());
+    const QPoint c = at.toPoint();
+    // A cross in white under red, seen on any picture.
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3}, std::pair{QColor(220, 0, 0), 1}}) {
+      painter.setPen(QPen(colour, width));
+      painter.drawLine(c - QPoint(9, 0), c - QPoint(3, 0));
+      painter.drawLine(c + QPoint(3, 0), c + QPoint(9, 0));
+      painter.drawLine(c - QPoint(0, 9), c - QPoint(0, 3));
+      painter.drawLine(c + QPoint(0, 3), c + QPoint(0, 9));
+    }
+    painter.setPen(QColor(220, 0, 0));
+    painter.drawText(c + QPoint(6, 18), m.text);
+  }
+  painter.restore();
+}
+
 void CMainView::RefreshLoupe() { MoveLoupe(pointer_ && LoupeWanted() ? pointer_ : std::nullopt); }
 
 bool CMainView::LoupeWanted() const {
   if (!loupeEnabled_ || panning_) return false;
-  if (loupeRequested_) return true;
+  if (loupeRequested_ || picker_) return true;
   const int tool = tool::Normalised(Settings().tool);
   return canvas_->MagnifierState() != 2 &&
          (tool == tool::kDropPoints || tool == tool::kPointsOnLines || tool == tool::kErase);

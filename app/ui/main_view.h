@@ -9,11 +9,14 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QPointF>
+#include <QString>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "acquire/canvas.h"
 #include "base/geometry.h"
@@ -85,6 +88,21 @@ class CMainView : public QAbstractScrollArea,
   // Besides the point tools, a caller's own gesture on the view (taking
   // reference points) asks for the loupe while it lasts.
   void SetLoupeRequested(bool on);
+  // Picking places on the page (reference points of a picture): while a
+  // picker is set, a left click hands it the page position of the clicked
+  // pixel's centre (plot units, fractions kept) instead of starting a tool
+  // gesture, and the loupe shows. An empty function ends picking.
+  void SetPicker(std::function<void(QPointF page)> picker);
+  bool Picking() const { return static_cast<bool>(picker_); }
+  // Labelled crosses drawn over the page (the reference points).
+  struct Mark {
+    QPointF page;  // plot units
+    QString text;
+  };
+  void SetMarks(std::vector<Mark> marks);
+  // The page position (plot units, fractions kept) of a viewport position.
+  QPointF ToPlotF(QPointF viewport) const;
+
   // Where the loupe stands now (viewport pixels); empty when it is hidden.
   QRect LoupeRect() const;
   // Shows or hides the loupe at the pointer after the tool changed.
@@ -203,6 +221,8 @@ class CMainView : public QAbstractScrollArea,
   // The loupe follows the pointer (nothing: hidden); what it covered and
   // covers now is repainted.
   void MoveLoupe(std::optional<QPoint> pointer);
+  void PaintMarks(QPainter& painter) const;
+  QRect MarksRect() const;
 
   CMainDoc& document_;
   bool showGrid_ = false;
@@ -226,6 +246,8 @@ class CMainView : public QAbstractScrollArea,
   QPoint panScroll_;
   bool loupeEnabled_ = true;
   bool loupeRequested_ = false;
+  std::function<void(QPointF)> picker_;
+  std::vector<Mark> marks_;
   std::optional<QPoint> pointer_;        // over the viewport, last seen
   std::optional<QPoint> loupePointer_;  // where the loupe is shown
 };

@@ -103,6 +103,36 @@ TEST(PictureCalibration, RefusesPointsInOneLineOrValuesALogAxisCannotShow) {
                kMsgReferenceNotPositive);
 }
 
+TEST(PictureCalibration, ATurnedScanIsStraightenedWithItsValuesInPlace) {
+  // A scan turned by 4 degrees with a black point at the values (2, 10)
+  // and (8, 40): straightened, the points lie where the new calibration
+  // puts their values, and the calibration is upright.
+  const TurnedScan scan{4, false};
+  PixelBuffer picture = PixelBuffer::Filled(600, 450);
+  for (const auto& [vx, vy] : {std::pair{2.0, 10.0}, std::pair{8.0, 40.0}}) {
+    const auto p = scan.Picture(vx, vy);
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx)
+        picture.Set(static_cast<int>(p[0]) + dx, static_cast<int>(p[1]) + dy, Rgb(0, 0, 0));
+  }
+  const CalibrationResult turned = PictureCalibration::FromThreePoints(
+      {scan.Reference(0, 0), scan.Reference(10, 0), scan.Reference(0, 50)}, false, false);
+  ASSERT_TRUE(turned.calibration);
+  const std::optional<StraightPicture> straight = StraightenPicture(picture, *turned.calibration);
+  ASSERT_TRUE(straight);
+  EXPECT_TRUE(straight->calibration.Upright());
+  // Resolution kept: 40 pixels per unit of X, 6 per unit of Y.
+  EXPECT_NEAR(1 / straight->calibration.XMap()->b, 40.0, 1e-9);
+  EXPECT_NEAR(-1 / straight->calibration.YMap()->b, 6.0, 1e-9);
+  for (const auto& [vx, vy] : {std::pair{2.0, 10.0}, std::pair{8.0, 40.0}}) {
+    const auto p = straight->calibration.PictureAt(vx, vy);
+    ASSERT_TRUE(p);
+    const int x = static_cast<int>((*p)[0]), y = static_cast<int>((*p)[1]);
+    EXPECT_LT(RedOf(straight->picture.At(x, y)), 64) << vx;
+  }
+  EXPECT_EQ(straight->picture.At(0, 0), Rgb(255, 255, 255));
+}
+
 TEST(PictureCalibration, UprightFromAxisMaps) {
   const AxisMap x = *AxisThrough(100, 0, 500, 10, false).map;
   const AxisMap y = *AxisThrough(400, 1, 100, 1000, true).map;
