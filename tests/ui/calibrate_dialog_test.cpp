@@ -17,6 +17,7 @@
 #include "platform/app_settings.h"
 #include "platform/picture_loader.h"
 #include "render/page_painter.h"
+#include "tests/ui/chart_picture.h"
 
 using namespace tracemont;
 
@@ -170,26 +171,8 @@ class CalibrateDialogTest : public QObject {
 
   void readAxesFillsThePointsFromTheTickLabels() {
     Frame f;
-    // A chart drawn here: a box, outward ticks every 80 pixels labelled
-    // 0..500 on X and 0..0.8 on Y.
-    QImage image(640, 480, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-      QPainter p(&image);
-      p.setPen(Qt::black);
-      p.setFont(QFont("Liberation Sans", 11));
-      p.drawRect(80, 40, 500, 360);
-      for (int i = 0; i <= 5; ++i) {
-        const int x = 80 + 100 * i;
-        p.drawLine(x, 401, x, 406);
-        p.drawText(QRect(x - 30, 410, 60, 20), Qt::AlignHCenter | Qt::AlignTop, QString::number(100 * i));
-      }
-      for (int i = 0; i <= 4; ++i) {
-        const int y = 400 - 90 * i;
-        p.drawLine(74, y, 79, y);
-        p.drawText(QRect(10, y - 10, 58, 20), Qt::AlignRight | Qt::AlignVCenter, QString::number(0.2 * i, 'f', 1));
-      }
-    }
+    // A chart as office programs draw one: 0..500 on X, 0..0.8 on Y.
+    const QImage image = DrawChart();
     f.ShowPicture(image);
     CCalibrateDialog* dialog = f.Open();
     QVERIFY2(dialog->ReadAxesFromPicture(), qPrintable(dialog->Report() + dialog->Status()));
