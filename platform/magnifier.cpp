@@ -1,6 +1,7 @@
 #include "platform/magnifier.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace tracemont {
 
@@ -14,10 +15,23 @@ void DrawMagnifier(QPainter& painter, const QImage& image, QPoint pixel, QPoint 
   if (where.y() + side > size.height()) where.setY(pointer.y() - 16 - side);
   const QRect target(where, QSize(side, side));
   painter.fillRect(target, Qt::white);
-  painter.drawImage(target, image.copy(source));
-  painter.setPen(Qt::black);
+  DrawEnlargedPixels(painter, image.copy(source), target);
+}
+
+void DrawEnlargedPixels(QPainter& painter, const QImage& pixels, const QRect& target) {
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(target, pixels);
+  const int zoom = target.width() / std::max(1, pixels.width());
+  const QRect middle(target.left() + (pixels.width() / 2) * zoom, target.top() + (pixels.height() / 2) * zoom,
+                     zoom, zoom);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawRect(middle.adjusted(-1, -1, 0, 0));
   painter.drawRect(target.adjusted(0, 0, -1, -1));
-  painter.drawRect(QRect(where + QPoint(kHalf * kZoom, kHalf * kZoom), QSize(kZoom, kZoom)));
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(middle.adjusted(-2, -2, 1, 1));
+  painter.restore();
 }
 
 }  // namespace tracemont

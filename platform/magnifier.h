@@ -15,4 +15,9 @@ namespace tracemont {
 // pixel under the pointer framed.
 void DrawMagnifier(QPainter& painter, const QImage& image, QPoint pixel, QPoint pointer, QSize size);
 
+// Draws `pixels` enlarged into `target` (whole pixels, no smoothing),
+// framed, with its middle pixel outlined in black and white so that it
+// shows on any colour. The loupe of the plot view draws with it too.
+void DrawEnlargedPixels(QPainter& painter, const QImage& pixels, const QRect& target);
+
 }  // namespace tracemont

@@ -28,31 +28,13 @@
 #include "base/text.h"
 #include "base/work_limit.h"
 #include "model/main_doc.h"
+#include "platform/magnifier.h"
 #include "platform/picture_loader.h"
 #include "platform/qpainter_surface.h"
 #include "render/page_painter.h"
 
 namespace tracemont {
 namespace {
-
-// The loupe: `pixels` enlarged into `target`, framed, the pixel under the
-// pointer (the middle one) outlined in black and white so that it shows on
-// any colour.
-void DrawLoupe(QPainter& painter, const QImage& pixels, const QRect& target) {
-  painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(target, pixels);
-  const int zoom = target.width() / std::max(1, pixels.width());
-  const QRect middle(target.left() + (pixels.width() / 2) * zoom, target.top() + (pixels.height() / 2) * zoom,
-                     zoom, zoom);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::black, 1));
-  painter.drawRect(middle.adjusted(-1, -1, 0, 0));
-  painter.drawRect(target.adjusted(0, 0, -1, -1));
-  painter.setPen(QPen(Qt::white, 1));
-  painter.drawRect(middle.adjusted(-2, -2, 1, 1));
-  painter.restore();
-}
 
 // Visible function curves that a paint would still have to sample.
 int CurvesToSample(const CMainDoc& document) {
@@ -250,7 +232,7 @@ void CMainView::paintEvent(QPaintEvent* event) {
     screen.drawImage(area.topLeft(), memory, area.translated(-painted.topLeft()));
     if (withLoupe) {
       screen.setClipRect(area);
-      DrawLoupe(screen, memory.copy(loupe->source.translated(-painted.topLeft())), loupe->target);
+      DrawEnlargedPixels(screen, memory.copy(loupe->source.translated(-painted.topLeft())), loupe->target);
     }
   } else {
     QPainter painter(viewport());

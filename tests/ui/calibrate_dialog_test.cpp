@@ -18,6 +18,7 @@
 #include "platform/picture_loader.h"
 #include "render/page_painter.h"
 #include "tests/ui/chart_picture.h"
+#include "tests/ui/frame_fixture.h"
 
 using namespace tracemont;
 
@@ -25,15 +26,7 @@ namespace {
 
 constexpr int kCalibrate = 32965;
 
-struct Frame {
-  QTemporaryDir dir;
-  AppSettings settings{dir.filePath("settings.ini")};
-  CMainDoc doc;
-  CMainFrame frame{doc, settings, QCoreApplication::applicationDirPath()};
-  Frame() {
-    frame.resize(1100, 780);
-    frame.show();
-  }
+struct Frame : TestFrame {
   void ShowPicture(const QImage& image) {
     const QString path = dir.filePath("scan.png");
     QVERIFY(image.save(path));

@@ -27,6 +27,7 @@
 #include "platform/app_settings.h"
 #include "platform/page_output.h"
 #include "platform/picture_loader.h"
+#include "tests/ui/frame_fixture.h"
 #include "widgets/help_system.h"
 
 using namespace tracemont;
@@ -59,16 +60,7 @@ class MessageWatch {
 };
 
 // A frame on its own settings file.
-struct Frame {
-  QTemporaryDir dir;
-  AppSettings settings{dir.filePath("settings.ini")};
-  CMainDoc doc;
-  CMainFrame frame{doc, settings, QCoreApplication::applicationDirPath()};
-  Frame() {
-    frame.resize(1100, 780);
-    frame.show();
-  }
-};
+using Frame = TestFrame;
 
 void SavePicture(const QString& path, int width) {
   QImage image(width, 20, QImage::Format_RGB32);
