@@ -35,7 +35,9 @@ class InkMap {
   int Width() const { return width_; }
   int Height() const { return height_; }
   bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
-  int Ink(int x, int y) const { return Inside(x, y) ? ink_[static_cast<std::size_t>(y) * width_ + x] : 0; }
+  int Ink(int x, int y) const {
+    return Inside(x, y) ? ink_[static_cast<std::size_t>(y) * width_ + x] : 0;
+  }
   bool Dark(int x, int y, int level = kDarkInk) const { return Ink(x, y) >= level; }
 
  private:
@@ -93,7 +95,8 @@ std::vector<Line> LongLines(const InkMap& ink, bool vertical) {
   for (int i = 0; i < across; ++i) {
     const Run& r = runs[static_cast<std::size_t>(i)];
     if (r.Length() < needed) continue;
-    if (!lines.empty() && lines.back().last == i - 1 && r.start < lines.back().to && r.end > lines.back().from) {
+    if (!lines.empty() && lines.back().last == i - 1 && r.start < lines.back().to &&
+        r.end > lines.back().from) {
       Line& l = lines.back();
       l.last = i;
       l.from = std::min(l.from, r.start);
@@ -215,15 +218,16 @@ struct LabelBlobs {
 // `lo`/`hi` give a blob's span across; `fromHigh` goes from high values
 // down (labels left of the Y axis).
 template <typename Anchor, typename Lo, typename Hi>
-std::vector<Blob> NearestStretch(const std::vector<Blob>& blobs, Anchor anchor, Lo lo, Hi hi, bool fromHigh,
-                                 int gap) {
+std::vector<Blob> NearestStretch(const std::vector<Blob>& blobs, Anchor anchor, Lo lo, Hi hi,
+                                 bool fromHigh, int gap) {
   std::vector<std::pair<int, int>> spans;
   for (const Blob& b : blobs)
     if (anchor(b)) spans.push_back({lo(b), hi(b)});
   if (spans.empty()) return {};
   int start = 0, end = 0;
   if (fromHigh) {
-    std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::sort(spans.begin(), spans.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
     start = spans.front().first;
     end = spans.front().second;
     for (const auto& s : spans) {
@@ -243,7 +247,8 @@ std::vector<Blob> NearestStretch(const std::vector<Blob>& blobs, Anchor anchor, 
   std::vector<std::pair<int, int>> all;
   for (const Blob& b : blobs) all.push_back({lo(b), hi(b)});
   if (fromHigh) {
-    std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::sort(all.begin(), all.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
     for (const auto& s : all)
       if (s.second <= end && s.second >= start - gap) start = std::min(start, s.first);
   } else {
@@ -262,7 +267,8 @@ std::vector<Blob> NearestStretch(const std::vector<Blob>& blobs, Anchor anchor, 
 std::vector<LabelBlobs> JoinLabels(std::vector<Blob> blobs, bool stacked, int gap) {
   std::vector<LabelBlobs> labels;
   if (stacked) {
-    std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.box.top < b.box.top; });
+    std::sort(blobs.begin(), blobs.end(),
+              [](const Blob& a, const Blob& b) { return a.box.top < b.box.top; });
     for (const Blob& b : blobs) {
       if (!labels.empty() && b.box.top <= labels.back().box.bottom) {
         labels.back().box = Unite(labels.back().box, b.box);
@@ -272,7 +278,8 @@ std::vector<LabelBlobs> JoinLabels(std::vector<Blob> blobs, bool stacked, int ga
       }
     }
   } else {
-    std::sort(blobs.begin(), blobs.end(), [](const Blob& a, const Blob& b) { return a.box.left < b.box.left; });
+    std::sort(blobs.begin(), blobs.end(),
+              [](const Blob& a, const Blob& b) { return a.box.left < b.box.left; });
     for (const Blob& b : blobs) {
       if (!labels.empty() && b.box.left - labels.back().box.right <= gap) {
         labels.back().box = Unite(labels.back().box, b.box);
@@ -283,7 +290,8 @@ std::vector<LabelBlobs> JoinLabels(std::vector<Blob> blobs, bool stacked, int ga
     }
   }
   for (LabelBlobs& l : labels)
-    std::sort(l.parts.begin(), l.parts.end(), [](const Blob& a, const Blob& b) { return a.box.left < b.box.left; });
+    std::sort(l.parts.begin(), l.parts.end(),
+              [](const Blob& a, const Blob& b) { return a.box.left < b.box.left; });
   return labels;
 }
 
@@ -305,7 +313,8 @@ GreyImage GreyOf(const InkMap& ink, const PixelBox& box) {
       const double fx = sx - x0, fy = sy - y0;
       const double v = (1 - fy) * ((1 - fx) * ink.Ink(x0, y0) + fx * ink.Ink(x0 + 1, y0)) +
                        fy * ((1 - fx) * ink.Ink(x0, y0 + 1) + fx * ink.Ink(x0 + 1, y0 + 1));
-      g.pixels[static_cast<std::size_t>(y) * g.width + x] = static_cast<std::uint8_t>(std::lround(255 - v));
+      g.pixels[static_cast<std::size_t>(y) * g.width + x] =
+          static_cast<std::uint8_t>(std::lround(255 - v));
     }
   return g;
 }
@@ -325,7 +334,8 @@ std::string ReadPart(const InkMap& ink, const std::vector<const Blob*>& parts, T
   const int w = first.box.Width(), h = first.box.Height();
   const double middle = (first.box.top + first.box.bottom) / 2.0 - all.top;
   const bool minus = parts.size() >= 2 && w >= 2 * h && h <= std::max(2, all.Height() * 3 / 10) &&
-                     first.count * 10 >= w * h * 7 && middle > 0.2 * all.Height() && middle < 0.8 * all.Height();
+                     first.count * 10 >= w * h * 7 && middle > 0.2 * all.Height() &&
+                     middle < 0.8 * all.Height();
   if (!minus) return reader.ReadLine(GreyOf(ink, all));
   const std::vector<const Blob*> rest(parts.begin() + 1, parts.end());
   return "-" + reader.ReadLine(GreyOf(ink, BoxOf(rest)));
@@ -430,7 +440,8 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
   constexpr int kClear = 2;
   PixelBox band;
   if (horizontal) {
-    band = {line.from - margin, line.last + 1 + outwardLength + kClear, line.to + margin, ink.Height()};
+    band = {line.from - margin, line.last + 1 + outwardLength + kClear, line.to + margin,
+            ink.Height()};
   } else {
     band = {0, line.from - margin, line.first - outwardLength - kClear, line.to + margin};
   }
@@ -457,17 +468,20 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
                       : b.box.bottom > line.from && b.box.top < line.to;
   };
   std::vector<Blob> nearest =
-      horizontal ? NearestStretch(
-                       blobs, beside, [](const Blob& b) { return b.box.top; },
-                       [](const Blob& b) { return b.box.bottom; }, false, 1)
-                 : NearestStretch(
-                       blobs, beside, [](const Blob& b) { return b.box.left; },
-                       [](const Blob& b) { return b.box.right; }, true, std::max(3, textHeight * 2 / 3));
-  const std::vector<LabelBlobs> labels = JoinLabels(std::move(nearest), !horizontal, std::max(2, textHeight / 2));
+      horizontal
+          ? NearestStretch(
+                blobs, beside, [](const Blob& b) { return b.box.top; },
+                [](const Blob& b) { return b.box.bottom; }, false, 1)
+          : NearestStretch(
+                blobs, beside, [](const Blob& b) { return b.box.left; },
+                [](const Blob& b) { return b.box.right; }, true, std::max(3, textHeight * 2 / 3));
+  const std::vector<LabelBlobs> labels =
+      JoinLabels(std::move(nearest), !horizontal, std::max(2, textHeight / 2));
 
   std::vector<std::pair<double, double>> read;
   for (const LabelBlobs& l : labels) {
-    const double middle = horizontal ? (l.box.left + l.box.right) / 2.0 : (l.box.top + l.box.bottom) / 2.0;
+    const double middle =
+        horizontal ? (l.box.left + l.box.right) / 2.0 : (l.box.top + l.box.bottom) / 2.0;
     const double reach = std::max(3.0, 0.3 * (horizontal ? l.box.Width() : l.box.Height()));
     const std::optional<double> at = TickOf(ticks, middle, reach);
     if (!at) continue;
@@ -490,8 +504,9 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
   out.worst = fit.worst;
   if (!out.map) {
     const char* axis = horizontal ? "X" : "Y";
-    out.problem = read.size() < 2 ? StrFormat("Fewer than two tick labels of the %s axis could be read.", axis)
-                                  : StrFormat("The tick labels read on the %s axis do not agree.", axis);
+    out.problem = read.size() < 2
+                      ? StrFormat("Fewer than two tick labels of the %s axis could be read.", axis)
+                      : StrFormat("The tick labels read on the %s axis do not agree.", axis);
   }
 }
 
@@ -505,11 +520,14 @@ std::string Normalised(std::string_view text) {
         static_cast<unsigned char>(text[i + 2]) == 0x92) {
       s += '-';
       i += 2;
-    } else if (byte == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-               (static_cast<unsigned char>(text[i + 2]) == 0x93 || static_cast<unsigned char>(text[i + 2]) == 0x94)) {
+    } else if (byte == 0xE2 && i + 2 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+               (static_cast<unsigned char>(text[i + 2]) == 0x93 ||
+                static_cast<unsigned char>(text[i + 2]) == 0x94)) {
       s += '-';
       i += 2;
-    } else if (byte == 0xC3 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x97) {
+    } else if (byte == 0xC3 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) == 0x97) {
       s += 'x';
       ++i;
     } else if (text[i] == ' ' || text[i] == '\t' || text[i] == '\n') {
@@ -644,8 +662,8 @@ AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks) {
   for (const bool logarithmic : {false, true})
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t j = i + 1; j < n; ++j) {
-        const AxisMapResult through =
-            AxisThrough(ticks[i].first, ticks[i].second, ticks[j].first, ticks[j].second, logarithmic);
+        const AxisMapResult through = AxisThrough(ticks[i].first, ticks[i].second, ticks[j].first,
+                                                  ticks[j].second, logarithmic);
         if (!through.map) continue;
         auto [count, sum, used] = agreeing(*through.map);
         if (count > bestCount || (count == bestCount && sum < bestSum - 1e-9)) {
@@ -678,7 +696,8 @@ AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks) {
   fit.map = map;
   fit.used = bestUsed;
   for (std::size_t k = 0; k < n; ++k)
-    if (bestUsed[k]) fit.worst = std::max(fit.worst, std::abs(*map.Pixel(ticks[k].second) - ticks[k].first));
+    if (bestUsed[k])
+      fit.worst = std::max(fit.worst, std::abs(*map.Pixel(ticks[k].second) - ticks[k].first));
   return fit;
 }
 
@@ -724,16 +743,18 @@ std::string DescribeReading(const AxesReading& reading) {
       out += StrFormat("%s axis: %s\n", name, a.problem.c_str());
       continue;
     }
-    out += StrFormat("%s axis: line at %s = %.1f from %.0f to %.0f, %zu ticks\n", name, horizontal ? "y" : "x",
-                     a.line, a.from, a.to, a.ticks.size());
+    out += StrFormat("%s axis: line at %s = %.1f from %.0f to %.0f, %zu ticks\n", name,
+                     horizontal ? "y" : "x", a.line, a.from, a.to, a.ticks.size());
     for (const TickLabel& l : a.labels) {
-      const std::string value = l.value ? StrFormat("%.10g", *l.value) : std::string("not a number");
-      out += StrFormat("  \"%s\" = %s at %s = %.2f%s\n", l.text.c_str(), value.c_str(), horizontal ? "x" : "y",
-                       l.at, l.used ? "" : (l.value ? "  (left out: does not agree)" : "  (left out)"));
+      const std::string value =
+          l.value ? StrFormat("%.10g", *l.value) : std::string("not a number");
+      out += StrFormat("  \"%s\" = %s at %s = %.2f%s\n", l.text.c_str(), value.c_str(),
+                       horizontal ? "x" : "y", l.at,
+                       l.used ? "" : (l.value ? "  (left out: does not agree)" : "  (left out)"));
     }
     if (a.map)
-      out += StrFormat("  %s, the ticks within %.2f px of it\n", a.map->logarithmic ? "logarithmic" : "linear",
-                       a.worst);
+      out += StrFormat("  %s, the ticks within %.2f px of it\n",
+                       a.map->logarithmic ? "logarithmic" : "linear", a.worst);
     else
       out += "  " + a.problem + "\n";
   }

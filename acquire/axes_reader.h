@@ -30,22 +30,22 @@ struct PixelBox {
 
 // A number written at a tick.
 struct TickLabel {
-  double at = 0.0;  // the tick's coordinate along the axis
-  PixelBox box;     // where the label is written
+  double at = 0.0;   // the tick's coordinate along the axis
+  PixelBox box;      // where the label is written
   std::string text;  // what was read
   std::optional<double> value;
   bool used = false;  // agrees with the axis' map
 };
 
 struct AxisReading {
-  bool found = false;   // an axis line was found
-  double line = 0.0;    // where it runs across (y of the X axis, x of the Y axis)
-  double from = 0.0;    // its ends along the axis
+  bool found = false;  // an axis line was found
+  double line = 0.0;   // where it runs across (y of the X axis, x of the Y axis)
+  double from = 0.0;   // its ends along the axis
   double to = 0.0;
   std::vector<double> ticks;  // every tick mark, along the axis
   std::vector<TickLabel> labels;
   std::optional<AxisMap> map;
-  double worst = 0.0;  // the largest distance, in pixels, of a used label's tick from the map
+  double worst = 0.0;   // the largest distance, in pixels, of a used label's tick from the map
   std::string problem;  // why there is no map
 };
 

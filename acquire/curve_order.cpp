@@ -13,7 +13,8 @@ double Distance(Point a, Point b) { return std::hypot(double(a.x) - b.x, double(
 
 double PathLength(const std::vector<Point>& points, const std::vector<std::size_t>& order) {
   double length = 0;
-  for (std::size_t i = 1; i < order.size(); ++i) length += Distance(points[order[i - 1]], points[order[i]]);
+  for (std::size_t i = 1; i < order.size(); ++i)
+    length += Distance(points[order[i - 1]], points[order[i]]);
   return length;
 }
 
@@ -21,8 +22,10 @@ double PathLength(const std::vector<Point>& points, const std::vector<std::size_
 // ring until no nearer point can be left.
 class NeighbourGrid {
  public:
-  NeighbourGrid(const std::vector<Point>& points, int cell) : points_(points), cell_(std::max(1, cell)) {
-    for (std::size_t i = 0; i < points.size(); ++i) buckets_[Key(BucketOf(points[i].x), BucketOf(points[i].y))].push_back(i);
+  NeighbourGrid(const std::vector<Point>& points, int cell)
+      : points_(points), cell_(std::max(1, cell)) {
+    for (std::size_t i = 0; i < points.size(); ++i)
+      buckets_[Key(BucketOf(points[i].x), BucketOf(points[i].y))].push_back(i);
     minX_ = maxX_ = BucketOf(points.front().x);
     minY_ = maxY_ = BucketOf(points.front().y);
     for (const Point p : points) {
@@ -64,7 +67,9 @@ class NeighbourGrid {
 
  private:
   int BucketOf(int v) const { return static_cast<int>(std::floor(static_cast<double>(v) / cell_)); }
-  static std::int64_t Key(int x, int y) { return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y); }
+  static std::int64_t Key(int x, int y) {
+    return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+  }
 
   const std::vector<Point>& points_;
   int cell_;
@@ -73,7 +78,8 @@ class NeighbourGrid {
 };
 
 // From `start`, always to the nearest point not taken yet.
-std::vector<std::size_t> Chain(const NeighbourGrid& grid, const std::vector<Point>& points, std::size_t start) {
+std::vector<std::size_t> Chain(const NeighbourGrid& grid, const std::vector<Point>& points,
+                               std::size_t start) {
   std::vector<bool> visited;
   grid.Reset(visited);
   std::vector<std::size_t> order{start};
@@ -102,7 +108,8 @@ void OrderAlongCurve(std::vector<Point>& points, int spacing) {
   // By X, equal X in the chain's order: taken when it is about as short as
   // the chain, that is when the curve is a function of X.
   std::vector<std::size_t> byX = chain;
-  std::stable_sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
+  std::stable_sort(byX.begin(), byX.end(),
+                   [&](std::size_t a, std::size_t b) { return points[a].x < points[b].x; });
   const std::vector<std::size_t>& order =
       PathLength(points, byX) <= 1.05 * PathLength(points, chain) + spacing ? byX : chain;
   std::vector<Point> ordered;

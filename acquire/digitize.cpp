@@ -8,7 +8,6 @@
 #include "base/colours.h"
 #include "render/page_painter.h"
 
-
 namespace tracemont {
 
 double MapLinear(double v, double a, double b, double c, double d) {
@@ -337,17 +336,17 @@ std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image,
   return curves;
 }
 
-std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image, int colourCommand,
-                                                       const CurveChoice& choice,
-                                                       const std::vector<std::vector<Point>>& polygons,
-                                                       const PictureCalibration& calibration, int step,
-                                                       int dpi) {
+std::vector<std::vector<DotValue>> DigitizeImageCurves(
+    const PixelBuffer& image, int colourCommand, const CurveChoice& choice,
+    const std::vector<std::vector<Point>>& polygons, const PictureCalibration& calibration,
+    int step, int dpi) {
   const SelectedRegion region(polygons);
   if (region.IsEmpty() || image.IsEmpty() || dpi <= 0) return {};
   const Rect box = region.Bounds();
   const PixelRect search{box.left, box.bottom, box.right, box.top};
   std::vector<std::vector<DotValue>> curves;
-  for (const auto& points : TraceCurves(image, search, colourCommand, choice, StepToCells(step, dpi, dpi), true)) {
+  for (const auto& points :
+       TraceCurves(image, search, colourCommand, choice, StepToCells(step, dpi, dpi), true)) {
     std::vector<DotValue> records;
     for (const Point p : points) {
       if (!region.Contains(p)) continue;
@@ -359,17 +358,19 @@ std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image,
   return curves;
 }
 
-bool AlignAxesWithPicture(DocumentData& data, Size pixels, Size natural, const PictureCalibration& calibration) {
+bool AlignAxesWithPicture(DocumentData& data, Size pixels, Size natural,
+                          const PictureCalibration& calibration) {
   const std::optional<AxisMap> xMap = calibration.XMap();
   const std::optional<AxisMap> yMap = calibration.YMap();
   if (!xMap || !yMap) return false;
-  const PicturePlacement at = PlacePicture(pixels, natural, PlotRectOf(data), data.editor.pictureStretched != 0,
-                                           data.editor.pictureCentred != 0);
+  const PicturePlacement at =
+      PlacePicture(pixels, natural, PlotRectOf(data), data.editor.pictureStretched != 0,
+                   data.editor.pictureCentred != 0);
   if (at.IsEmpty()) return false;
   // Each axis from two places on the picture: their page positions and
   // values give the scale; the direction is where the values grow.
-  const auto fit = [](CAxeScale& scale, const AxisMap& map, double page1, double picture1, double page2,
-                      double picture2) {
+  const auto fit = [](CAxeScale& scale, const AxisMap& map, double page1, double picture1,
+                      double page2, double picture2) {
     const double w1 = map.a + map.b * picture1, w2 = map.a + map.b * picture2;
     const double cm1 = page1 * 0.001 * 25.4, cm2 = page2 * 0.001 * 25.4;
     if (!(cm1 != cm2) || !(w1 != w2)) return false;
@@ -384,7 +385,8 @@ bool AlignAxesWithPicture(DocumentData& data, Size pixels, Size natural, const P
       scale.b = std::pow(10.0, start);
       // The scale holds factors per centimetre from 1.01 and starts from
       // 1e-8: a map beyond them is not shown by these axes.
-      if (!(scale.base >= 1.01) || !(scale.b >= 1e-8) || !std::isfinite(scale.base) || !std::isfinite(scale.b))
+      if (!(scale.base >= 1.01) || !(scale.b >= 1e-8) || !std::isfinite(scale.base) ||
+          !std::isfinite(scale.b))
         return false;
     } else {
       scale.type = CAxeScale::kLinear;
@@ -399,7 +401,8 @@ bool AlignAxesWithPicture(DocumentData& data, Size pixels, Size natural, const P
   const double y1 = at.sourceTop, y2 = at.sourceTop + at.sourceHeight;
   CAxeScale x = data.axisX.scale;
   CAxeScale y = data.axisY.scale;
-  if (!fit(x, *xMap, at.PageX(x1), x1, at.PageX(x2), x2) || !fit(y, *yMap, at.PageY(y1), y1, at.PageY(y2), y2))
+  if (!fit(x, *xMap, at.PageX(x1), x1, at.PageX(x2), x2) ||
+      !fit(y, *yMap, at.PageY(y1), y1, at.PageY(y2), y2))
     return false;
   data.axisX.scale = x;
   data.axisY.scale = y;

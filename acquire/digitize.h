@@ -187,18 +187,18 @@ std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image,
 
 // The same mapped by a calibration of the picture: a traced pixel (i, j)
 // stands at (i + 0.5, j + 0.5).
-std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image, int colourCommand,
-                                                       const CurveChoice& choice,
-                                                       const std::vector<std::vector<Point>>& polygons,
-                                                       const PictureCalibration& calibration, int step,
-                                                       int dpi);
+std::vector<std::vector<DotValue>> DigitizeImageCurves(
+    const PixelBuffer& image, int colourCommand, const CurveChoice& choice,
+    const std::vector<std::vector<Point>>& polygons, const PictureCalibration& calibration,
+    int step, int dpi);
 
 // Sets the document's two axes (type, scale, start, direction) so that the
 // background picture of `pixels` (natural size `natural`, 0.01 mm), placed
 // as the document places it, shows every value where the calibration puts
 // it. False, leaving the axes, when the calibration is not upright, the
 // picture cannot be placed or the scales cannot hold the map.
-bool AlignAxesWithPicture(DocumentData& data, Size pixels, Size natural, const PictureCalibration& calibration);
+bool AlignAxesWithPicture(DocumentData& data, Size pixels, Size natural,
+                          const PictureCalibration& calibration);
 
 // The file name without its folder (either separator).
 std::string FileNameOf(const std::string& path);

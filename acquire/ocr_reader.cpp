@@ -24,7 +24,8 @@ class OcrReader final : public TextReader {
     if (!Ready() || line.width <= 0 || line.height <= 0) return {};
     // A lone character is sometimes not seen as a line: then as a word,
     // then as a character.
-    for (const auto mode : {tesseract::PSM_SINGLE_LINE, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_CHAR}) {
+    for (const auto mode :
+         {tesseract::PSM_SINGLE_LINE, tesseract::PSM_SINGLE_WORD, tesseract::PSM_SINGLE_CHAR}) {
       api_.SetPageSegMode(mode);
       api_.SetImage(line.pixels.data(), line.width, line.height, 1, line.width);
       api_.SetSourceResolution(300);

@@ -83,7 +83,8 @@ CalibrationResult PictureCalibration::FromThreePoints(const std::array<Reference
   const double uy1 = wy[1] - wy[0], uy2 = wy[2] - wy[0];
   // In one line in their values: X and Y would not be independent.
   const double valueDet = ux1 * uy2 - ux2 * uy1;
-  const double valueExtent = std::max(std::abs(ux1), std::abs(ux2)) * std::max(std::abs(uy1), std::abs(uy2));
+  const double valueExtent =
+      std::max(std::abs(ux1), std::abs(ux2)) * std::max(std::abs(uy1), std::abs(uy2));
   if (!(std::abs(valueDet) > 1e-9 * valueExtent)) return {std::nullopt, kMsgReferenceInLine};
   PictureCalibration c;
   c.logX_ = logX;
@@ -107,7 +108,8 @@ std::array<double, 2> PictureCalibration::ValueAt(double x, double y) const {
   return {logX_ ? std::pow(10.0, wx) : wx, logY_ ? std::pow(10.0, wy) : wy};
 }
 
-std::optional<std::array<double, 2>> PictureCalibration::PictureAt(double valueX, double valueY) const {
+std::optional<std::array<double, 2>> PictureCalibration::PictureAt(double valueX,
+                                                                   double valueY) const {
   AxisMap ax, ay;
   ax.logarithmic = logX_;
   ay.logarithmic = logY_;
@@ -117,7 +119,8 @@ std::optional<std::array<double, 2>> PictureCalibration::PictureAt(double valueX
   const double det = m_[0][0] * m_[1][1] - m_[0][1] * m_[1][0];
   if (det == 0.0 || !std::isfinite(det)) return std::nullopt;
   const double rx = *wx - m_[0][2], ry = *wy - m_[1][2];
-  return std::array<double, 2>{(rx * m_[1][1] - ry * m_[0][1]) / det, (m_[0][0] * ry - m_[1][0] * rx) / det};
+  return std::array<double, 2>{(rx * m_[1][1] - ry * m_[0][1]) / det,
+                               (m_[0][0] * ry - m_[1][0] * rx) / det};
 }
 
 double PictureCalibration::TurnDegrees() const {
@@ -142,7 +145,8 @@ std::optional<AxisMap> PictureCalibration::YMap() const {
   return AxisMap{logY_, m_[1][2], m_[1][1]};
 }
 
-std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture, const PictureCalibration& c) {
+std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture,
+                                                 const PictureCalibration& c) {
   if (picture.IsEmpty()) return std::nullopt;
   const auto m = c.Affine();
   const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
@@ -163,8 +167,9 @@ std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture, con
   const double width = std::ceil(sx * (xHigh - xLow)), height = std::ceil(sy * (yHigh - yLow));
   const double original = double(picture.width) * picture.height;
   if (!(width >= 1) || !(height >= 1) || width * height > 4 * original + 64) return std::nullopt;
-  StraightPicture out{PixelBuffer::Filled(static_cast<int>(width), static_cast<int>(height)),
-                      PictureCalibration::FromAxes({c.LogX(), xLow, 1 / sx}, {c.LogY(), yHigh, -1 / sy})};
+  StraightPicture out{
+      PixelBuffer::Filled(static_cast<int>(width), static_cast<int>(height)),
+      PictureCalibration::FromAxes({c.LogX(), xLow, 1 / sx}, {c.LogY(), yHigh, -1 / sy})};
   const auto channel = [](Colour colour, int shift) { return double((colour >> shift) & 0xFF); };
   for (int j = 0; j < out.picture.height; ++j)
     for (int i = 0; i < out.picture.width; ++i) {

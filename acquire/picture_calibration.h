@@ -31,10 +31,12 @@ struct AxisMap {
 };
 
 // Messages of reference points that cannot define a map.
-inline constexpr const char* kMsgReferenceNotFinite = "The reference values must be finite numbers.";
+inline constexpr const char* kMsgReferenceNotFinite =
+    "The reference values must be finite numbers.";
 inline constexpr const char* kMsgReferenceNotPositive =
     "The reference values of a logarithmic axis must be above 0.";
-inline constexpr const char* kMsgReferenceSameValue = "The two reference values of an axis must differ.";
+inline constexpr const char* kMsgReferenceSameValue =
+    "The two reference values of an axis must differ.";
 inline constexpr const char* kMsgReferenceSamePlace =
     "The two reference points of an axis must lie at different places along it.";
 inline constexpr const char* kMsgReferenceInLine =
@@ -113,6 +115,7 @@ struct StraightPicture {
   PixelBuffer picture;
   PictureCalibration calibration;
 };
-std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture, const PictureCalibration& calibration);
+std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture,
+                                                 const PictureCalibration& calibration);
 
 }  // namespace tracemont

@@ -41,7 +41,8 @@ void BM_OcrEngineWholePage_1000x800(benchmark::State& state) {
       state.SkipWithError("no English data for the OCR engine");
       break;
     }
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
+    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1,
+                 static_cast<int>(grey.bytesPerLine()));
     const std::unique_ptr<char[]> text(api.GetUTF8Text());
     benchmark::DoNotOptimize(text.get());
     api.End();

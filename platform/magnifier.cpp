@@ -23,8 +23,8 @@ void DrawEnlargedPixels(QPainter& painter, const QImage& pixels, const QRect& ta
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(target, pixels);
   const int zoom = target.width() / std::max(1, pixels.width());
-  const QRect middle(target.left() + (pixels.width() / 2) * zoom, target.top() + (pixels.height() / 2) * zoom,
-                     zoom, zoom);
+  const QRect middle(target.left() + (pixels.width() / 2) * zoom,
+                     target.top() + (pixels.height() / 2) * zoom, zoom, zoom);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::black, 1));
   painter.drawRect(middle.adjusted(-1, -1, 0, 0));

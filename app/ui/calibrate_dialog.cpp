@@ -31,8 +31,9 @@ const QtPicture* ShownPicture(const CMainDoc& doc) {
 
 std::optional<PicturePlacement> PlacementOf(const CMainDoc& doc, const QtPicture& picture) {
   const DocumentData& d = doc.Data();
-  const PicturePlacement at = PlacePicture(picture.PixelSize(), picture.NaturalSize(), PlotRectOf(d),
-                                           d.editor.pictureStretched != 0, d.editor.pictureCentred != 0);
+  const PicturePlacement at =
+      PlacePicture(picture.PixelSize(), picture.NaturalSize(), PlotRectOf(d),
+                   d.editor.pictureStretched != 0, d.editor.pictureCentred != 0);
   if (at.IsEmpty()) return std::nullopt;
   return at;
 }
@@ -53,7 +54,8 @@ CCalibrateDialog::CCalibrateDialog(CMainDoc& document, CMainView& view, QWidget*
   axesMode_->setChecked(true);
   layout->addWidget(axesMode_);
   layout->addWidget(pointsMode_);
-  connect(axesMode_, &QRadioButton::toggled, this, [this](bool on) { SetMode(on ? Mode::kAxes : Mode::kThreePoints); });
+  connect(axesMode_, &QRadioButton::toggled, this,
+          [this](bool on) { SetMode(on ? Mode::kAxes : Mode::kThreePoints); });
 
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(tr("On the picture"), this), 0, 1);
@@ -71,7 +73,8 @@ CCalibrateDialog::CCalibrateDialog(CMainDoc& document, CMainView& view, QWidget*
     r.pick = new QPushButton(tr("Pick"), this);
     r.pick->setCheckable(true);
     r.pick->setToolTip(tr("Then click the point on the picture"));
-    connect(r.pick, &QPushButton::clicked, this, [this, i](bool on) { on ? StartPicking(i) : StopPicking(); });
+    connect(r.pick, &QPushButton::clicked, this,
+            [this, i](bool on) { on ? StartPicking(i) : StopPicking(); });
     connect(r.x, &QLineEdit::textEdited, this, [this] { Say({}); });
     connect(r.y, &QLineEdit::textEdited, this, [this] { Say({}); });
     grid->addWidget(r.name, i + 1, 0);
@@ -89,7 +92,8 @@ CCalibrateDialog::CCalibrateDialog(CMainDoc& document, CMainView& view, QWidget*
   logs->addStretch();
   auto* read = new QPushButton(tr("Read Axes"), this);
   read->setObjectName("ReadAxes");
-  read->setToolTip(tr("Find the axes, their ticks and tick labels on the picture and fill in the points"));
+  read->setToolTip(
+      tr("Find the axes, their ticks and tick labels on the picture and fill in the points"));
   connect(read, &QPushButton::clicked, this, [this] { ReadAxesFromPicture(); });
   logs->addWidget(read);
   layout->addLayout(logs);
@@ -102,7 +106,8 @@ CCalibrateDialog::CCalibrateDialog(CMainDoc& document, CMainView& view, QWidget*
   status_->setWordWrap(true);
   layout->addWidget(status_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Apply | QDialogButtonBox::Close, this);
-  connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, [this] { Apply(); });
+  connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this,
+          [this] { Apply(); });
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
   layout->addWidget(buttons);
   ShowRows();
@@ -142,25 +147,29 @@ void CCalibrateDialog::ShowRows() {
     Row& r = rows_[static_cast<std::size_t>(i)];
     const bool shown = axes || i < 3;
     r.name->setText(QString::fromLatin1(names[axes ? 0 : 1][i]));
-    for (QWidget* w : {static_cast<QWidget*>(r.name), static_cast<QWidget*>(r.where), static_cast<QWidget*>(r.pick)})
+    for (QWidget* w : {static_cast<QWidget*>(r.name), static_cast<QWidget*>(r.where),
+                       static_cast<QWidget*>(r.pick)})
       w->setVisible(shown);
     // On an axis only its own value counts.
     r.x->setVisible(shown && (!axes || i < 2));
     r.y->setVisible(shown && (!axes || i >= 2));
-    r.where->setText(r.at ? QStringLiteral("(%1, %2)").arg(r.at->x(), 0, 'f', 1).arg(r.at->y(), 0, 'f', 1)
-                          : tr("not placed"));
+    r.where->setText(
+        r.at ? QStringLiteral("(%1, %2)").arg(r.at->x(), 0, 'f', 1).arg(r.at->y(), 0, 'f', 1)
+             : tr("not placed"));
   }
 }
 
 void CCalibrateDialog::ShowMarks() {
   std::vector<CMainView::Mark> marks;
   const QtPicture* picture = ShownPicture(document_);
-  const std::optional<PicturePlacement> at = picture ? PlacementOf(document_, *picture) : std::nullopt;
+  const std::optional<PicturePlacement> at =
+      picture ? PlacementOf(document_, *picture) : std::nullopt;
   if (at) {
     const int count = mode_ == Mode::kAxes ? 4 : 3;
     for (int i = 0; i < count; ++i) {
       const Row& r = rows_[static_cast<std::size_t>(i)];
-      if (r.at) marks.push_back({QPointF(at->PageX(r.at->x()), at->PageY(r.at->y())), r.name->text()});
+      if (r.at)
+        marks.push_back({QPointF(at->PageX(r.at->x()), at->PageY(r.at->y())), r.name->text()});
     }
   }
   if (view_) view_->SetMarks(std::move(marks));
@@ -186,7 +195,8 @@ void CCalibrateDialog::StopPicking() {
 
 void CCalibrateDialog::Picked(QPointF page) {
   const QtPicture* picture = ShownPicture(document_);
-  const std::optional<PicturePlacement> at = picture ? PlacementOf(document_, *picture) : std::nullopt;
+  const std::optional<PicturePlacement> at =
+      picture ? PlacementOf(document_, *picture) : std::nullopt;
   if (!at || picking_ < 0) {
     StopPicking();
     return;
@@ -255,8 +265,10 @@ bool CCalibrateDialog::ReadAxesFromPicture() {
     const TickLabel* a = horizontal ? low : high;
     const TickLabel* b = horizontal ? high : low;
     for (const auto& [row, label] : {std::pair{first, a}, std::pair{first + 1, b}}) {
-      SetPicturePoint(row, horizontal ? QPointF(label->at, axis.line) : QPointF(axis.line, label->at));
-      SetValues(row, horizontal ? label->value : std::nullopt, horizontal ? std::nullopt : label->value);
+      SetPicturePoint(row,
+                      horizontal ? QPointF(label->at, axis.line) : QPointF(axis.line, label->at));
+      SetValues(row, horizontal ? label->value : std::nullopt,
+                horizontal ? std::nullopt : label->value);
     }
     (horizontal ? logX_ : logY_)->setChecked(axis.map->logarithmic);
   }
@@ -274,7 +286,8 @@ std::optional<CalibrationResult> CCalibrateDialog::Calibration(QString& problem)
   const int count = mode_ == Mode::kAxes ? 4 : 3;
   for (int i = 0; i < count; ++i)
     if (!rows_[static_cast<std::size_t>(i)].at) {
-      problem = tr("Place %1 on the picture (Pick, then click it).").arg(rows_[static_cast<std::size_t>(i)].name->text());
+      problem = tr("Place %1 on the picture (Pick, then click it).")
+                    .arg(rows_[static_cast<std::size_t>(i)].name->text());
       return std::nullopt;
     }
   if (mode_ == Mode::kAxes) {
@@ -285,10 +298,13 @@ std::optional<CalibrationResult> CCalibrateDialog::Calibration(QString& problem)
       if (!typed) return std::nullopt;
       v[static_cast<std::size_t>(i)] = *typed;
     }
-    const AxisMapResult x = AxisThrough(rows_[0].at->x(), v[0], rows_[1].at->x(), v[1], logX_->isChecked());
-    const AxisMapResult y = AxisThrough(rows_[2].at->y(), v[2], rows_[3].at->y(), v[3], logY_->isChecked());
+    const AxisMapResult x =
+        AxisThrough(rows_[0].at->x(), v[0], rows_[1].at->x(), v[1], logX_->isChecked());
+    const AxisMapResult y =
+        AxisThrough(rows_[2].at->y(), v[2], rows_[3].at->y(), v[3], logY_->isChecked());
     if (!x.map || !y.map) {
-      problem = QStringLiteral("%1: %2").arg(x.map ? "Y" : "X", QString::fromLatin1(x.map ? y.problem : x.problem));
+      problem = QStringLiteral("%1: %2").arg(x.map ? "Y" : "X",
+                                             QString::fromLatin1(x.map ? y.problem : x.problem));
       return std::nullopt;
     }
     return CalibrationResult{PictureCalibration::FromAxes(*x.map, *y.map), nullptr};
@@ -301,7 +317,8 @@ std::optional<CalibrationResult> CCalibrateDialog::Calibration(QString& problem)
     if (!x || !y) return std::nullopt;
     points[static_cast<std::size_t>(i)] = {r.at->x(), r.at->y(), *x, *y};
   }
-  CalibrationResult made = PictureCalibration::FromThreePoints(points, logX_->isChecked(), logY_->isChecked());
+  CalibrationResult made =
+      PictureCalibration::FromThreePoints(points, logX_->isChecked(), logY_->isChecked());
   if (!made.calibration) {
     problem = QString::fromLatin1(made.problem);
     return std::nullopt;
@@ -330,14 +347,17 @@ bool CCalibrateDialog::Apply() {
   // straightened into a copy beside it, shown from now on.
   const bool straighten = !calibration.Upright() && std::abs(calibration.TurnDegrees()) > 1e-6;
   if (!calibration.Upright()) {
-    const std::optional<StraightPicture> straight = StraightenPicture(ToPixelBuffer(picture->Image()), calibration);
-    const std::optional<std::string> file = FindPictureFile(document_.Data().editor.pictureFile, document_.Data().folder);
+    const std::optional<StraightPicture> straight =
+        StraightenPicture(ToPixelBuffer(picture->Image()), calibration);
+    const std::optional<std::string> file =
+        FindPictureFile(document_.Data().editor.pictureFile, document_.Data().folder);
     if (!straight || !file) {
       Say(tr("The picture cannot be straightened with these points."));
       return false;
     }
     const QFileInfo original(QString::fromStdString(*file));
-    const QString copy = original.absolutePath() + "/" + original.completeBaseName() + "-straight.png";
+    const QString copy =
+        original.absolutePath() + "/" + original.completeBaseName() + "-straight.png";
     if (!ToImage(straight->picture).save(copy, "PNG")) {
       Say(tr("The straightened picture cannot be written to %1.").arg(copy));
       return false;
@@ -347,13 +367,17 @@ bool CCalibrateDialog::Apply() {
     picture = ShownPicture(document_);
     calibration = straight->calibration;
     if (straighten)
-      done = tr("The picture was turned by %1°: its straightened copy %2 is shown, under axes that follow it.")
+      done = tr("The picture was turned by %1°: its straightened copy %2 is shown, under axes that "
+                "follow it.")
                  .arg(made->calibration->TurnDegrees(), 0, 'f', 2)
                  .arg(QFileInfo(copy).fileName());
     for (Row& r : rows_) r.at.reset();
   }
-  if (!picture || !AlignAxesWithPicture(document_.Data(), picture->PixelSize(), picture->NaturalSize(), calibration)) {
-    Say(tr("The plot's axes cannot show this calibration (a logarithmic axis of less than 1.01 per centimetre, or "
+  if (!picture || !AlignAxesWithPicture(document_.Data(), picture->PixelSize(),
+                                        picture->NaturalSize(), calibration)) {
+    Say(
+        tr("The plot's axes cannot show this calibration (a logarithmic axis of less than 1.01 per "
+           "centimetre, or "
            "values below 1e-8)."));
     return false;  // the edit rolls the picture back
   }

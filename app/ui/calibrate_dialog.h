@@ -43,7 +43,9 @@ class CCalibrateDialog : public QDialog {
   void StartPicking(int row);
   // Places row `row` at a picture position (continuous pixels) directly.
   void SetPicturePoint(int row, QPointF picture);
-  std::optional<QPointF> PicturePoint(int row) const { return rows_[static_cast<std::size_t>(row)].at; }
+  std::optional<QPointF> PicturePoint(int row) const {
+    return rows_[static_cast<std::size_t>(row)].at;
+  }
   void SetValues(int row, std::optional<double> x, std::optional<double> y);
   void SetLogarithmic(bool x, bool y);
   // Reads the axes off the picture and fills the rows (the outermost labels

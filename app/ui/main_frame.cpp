@@ -229,8 +229,8 @@ void CMainFrame::CreateMenus() {
     edit->addAction(Action(id));
 
   QMenu* points = menuBar()->addMenu(tr("&Points"));
-  for (const int id :
-       {cmd::kAddFromFile, cmd::kAddFromTable, cmd::kCalibratePicture, cmd::kAddFromPicture, cmd::kAddFromScreen})
+  for (const int id : {cmd::kAddFromFile, cmd::kAddFromTable, cmd::kCalibratePicture,
+                       cmd::kAddFromPicture, cmd::kAddFromScreen})
     points->addAction(Action(id));
   points->addSeparator();
   for (const int id : {cmd::kRemoveAllSelectedPoints, cmd::kRemoveColoredPoints}) points->addAction(Action(id));
@@ -615,7 +615,9 @@ void CMainFrame::Dispatch(int id) {
     case cmd::kRoundPoints: case cmd::kCrossPoints: case cmd::kTrianglePoints:
       plotBar_->SelectShape(id);
       break;
-    case cmd::kCalibratePicture: ShowCalibrateDialog(); break;
+    case cmd::kCalibratePicture:
+      ShowCalibrateDialog();
+      break;
     case cmd::kZoomIn: view_->SetZoom(view_->Zoom() * CMainView::kZoomStep); break;
     case cmd::kZoomOut: view_->SetZoom(view_->Zoom() / CMainView::kZoomStep); break;
     case cmd::kActualSize: view_->SetZoom(1.0); break;

@@ -232,7 +232,8 @@ void CMainView::paintEvent(QPaintEvent* event) {
     screen.drawImage(area.topLeft(), memory, area.translated(-painted.topLeft()));
     if (withLoupe) {
       screen.setClipRect(area);
-      DrawEnlargedPixels(screen, memory.copy(loupe->source.translated(-painted.topLeft())), loupe->target);
+      DrawEnlargedPixels(screen, memory.copy(loupe->source.translated(-painted.topLeft())),
+                         loupe->target);
     }
   } else {
     QPainter painter(viewport());
@@ -419,7 +420,8 @@ void CMainView::SetLoupeRequested(bool on) {
 
 void CMainView::SetPicker(std::function<void(QPointF page)> picker) {
   picker_ = std::move(picker);
-  viewport()->setCursor(picker_ ? QCursor(Qt::CrossCursor) : CanvasCursorPicture(canvas_->Cursor()));
+  viewport()->setCursor(picker_ ? QCursor(Qt::CrossCursor)
+                                : CanvasCursorPicture(canvas_->Cursor()));
   RefreshLoupe();
 }
 
@@ -453,7 +455,8 @@ void CMainView::PaintMarks(QPainter& painter) const {
                      (-m.page.y() * DisplayDpiY() / 100.0) - verticalScrollBar()->value());
     const QPoint c = at.toPoint();
     // A cross in white under red, seen on any picture.
-    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3}, std::pair{QColor(220, 0, 0), 1}}) {
+    for (const auto& [colour, width] :
+         {std::pair{QColor(Qt::white), 3}, std::pair{QColor(220, 0, 0), 1}}) {
       painter.setPen(QPen(colour, width));
       painter.drawLine(c - QPoint(9, 0), c - QPoint(3, 0));
       painter.drawLine(c + QPoint(3, 0), c + QPoint(9, 0));

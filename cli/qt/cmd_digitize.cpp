@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <ostream>
+#include <tuple>
 
 #include "acquire/axes_reader.h"
 #include "acquire/curve_colour.h"
@@ -144,14 +144,17 @@ std::string CalibrationOf(const DigitizeArgs& a, const AxesReading* reading, con
 // empty when they fit together.
 std::string CheckCalibrationOptions(const DigitizeArgs& a) {
   const bool points = a.axisX || a.axisY;
-  if (a.limits && (points || a.autoAxes)) return "--limits excludes --axis-x, --axis-y and --auto-axes";
+  if (a.limits && (points || a.autoAxes))
+    return "--limits excludes --axis-x, --axis-y and --auto-axes";
   if (!a.limits && !a.autoAxes && !(a.axisX && a.axisY))
     return "--limits, --axis-x with --axis-y, or --auto-axes is needed";
   if (a.logX && !a.axisX) return "--log-x needs --axis-x";
   if (a.logY && !a.axisY) return "--log-y needs --axis-y";
-  for (const auto& [given, log, name] : {std::tuple(&a.axisX, a.logX, "--axis-x"), std::tuple(&a.axisY, a.logY, "--axis-y")})
+  for (const auto& [given, log, name] :
+       {std::tuple(&a.axisX, a.logX, "--axis-x"), std::tuple(&a.axisY, a.logY, "--axis-y")})
     if (*given)
-      if (const char* problem = AxisThrough((**given)[0], (**given)[1], (**given)[2], (**given)[3], log).problem)
+      if (const char* problem =
+              AxisThrough((**given)[0], (**given)[1], (**given)[2], (**given)[3], log).problem)
         return std::string(name) + ": " + problem;
   if (a.limits)
     for (const std::size_t at : {0u, 2u})
@@ -169,7 +172,8 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
   // Read axes give the inside of their box as the area, unless one is given.
   const bool insideBox = a.autoAxes && a.regions.empty() && a.polygons.empty();
   if (!insideBox)
-    if (const std::string error = SelectedAreas(a, polygons); !error.empty()) return io.Refuse(error);
+    if (const std::string error = SelectedAreas(a, polygons); !error.empty())
+      return io.Refuse(error);
   ProgressLine progress(io);
   progress.Step("reading " + a.image);
   const auto app = MakeGuiApplication();
@@ -197,7 +201,8 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
       const int right = static_cast<int>(std::floor(reading->x.to)) - 4;
       const int top = static_cast<int>(std::ceil(reading->y.from)) + 3;
       const int bottom = static_cast<int>(std::floor(std::min(reading->y.to, reading->x.line))) - 4;
-      if (right > left && bottom > top) polygons.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+      if (right > left && bottom > top)
+        polygons.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
     }
     if (polygons.empty()) {
       progress.Finish();
@@ -206,8 +211,8 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
       return kExitFailed;
     }
   }
-  if (const std::string error =
-          CalibrationOf(a, reading ? &*reading : nullptr, SelectedRegion(polygons).Bounds(), calibration);
+  if (const std::string error = CalibrationOf(a, reading ? &*reading : nullptr,
+                                              SelectedRegion(polygons).Bounds(), calibration);
       !error.empty()) {
     progress.Finish();
     io.err << report;
@@ -216,8 +221,8 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
   }
   progress.Step("tracing the curve");
   const std::vector<std::vector<DotValue>> curves =
-      a.limits ? DigitizeImageCurves(pixels, colour, choice, polygons, (*a.limits)[0], (*a.limits)[1],
-                                     (*a.limits)[2], (*a.limits)[3], a.step, a.dpi)
+      a.limits ? DigitizeImageCurves(pixels, colour, choice, polygons, (*a.limits)[0],
+                                     (*a.limits)[1], (*a.limits)[2], (*a.limits)[3], a.step, a.dpi)
                : DigitizeImageCurves(pixels, colour, choice, polygons, *calibration, a.step, a.dpi);
   if (!report.empty()) {
     progress.Finish();
@@ -307,20 +312,23 @@ CommandWork DeclareDigitize(Arguments& args) {
       .AtLeast(6);
   args.Option("--limits", a->limits, "XMIN XMAX YMIN YMAX", "the values at the areas' edges")
       .Finite();
-  args.Option("--axis-x", a->axisX, "PX1 X1 PX2 X2",
-              "instead of --limits: two places on the picture's X axis (x in pixels as in --region, "
-              "pixel i covering [i, i+1)) and their values")
+  args.Option(
+          "--axis-x", a->axisX, "PX1 X1 PX2 X2",
+          "instead of --limits: two places on the picture's X axis (x in pixels as in --region, "
+          "pixel i covering [i, i+1)) and their values")
       .Finite();
-  args.Option("--axis-y", a->axisY, "PY1 Y1 PY2 Y2",
-              "with --axis-x: two places on the picture's Y axis (y in pixels from the top) and their "
-              "values")
+  args.Option(
+          "--axis-y", a->axisY, "PY1 Y1 PY2 Y2",
+          "with --axis-x: two places on the picture's Y axis (y in pixels from the top) and their "
+          "values")
       .Finite();
   args.Flag("--log-x", a->logX, "the X axis of --axis-x is logarithmic");
   args.Flag("--log-y", a->logY, "the Y axis of --axis-y is logarithmic");
-  args.Flag("--auto-axes", a->autoAxes,
-            "instead of --limits: read the axes off the picture (their box, ticks and tick labels, "
-            "linear or logarithmic) and print what was read; --axis-x or --axis-y beside it replace "
-            "that axis; without --region the inside of the box is searched");
+  args.Flag(
+      "--auto-axes", a->autoAxes,
+      "instead of --limits: read the axes off the picture (their box, ticks and tick labels, "
+      "linear or logarithmic) and print what was read; --axis-x or --axis-y beside it replace "
+      "that axis; without --region the inside of the box is searched");
   args.Option("--step", a->step, "TENTHS_MM", "the tracing step, 0.1 mm (default 10)")
       .Range(0, DigitLimits::kMaxStep);
   args.Option("--dpi", a->dpi, "N", "the picture's resolution (default 96)").Range(10, 2400);

@@ -39,14 +39,16 @@ class AxesReadingTest : public QObject {
  private slots:
   void initTestCase() {
     QProcess make;
-    make.start("/usr/bin/python3", {TM_SOURCE_DIR "/tests/data/make_axes_pictures.py", dir_.path()});
+    make.start("/usr/bin/python3",
+               {TM_SOURCE_DIR "/tests/data/make_axes_pictures.py", dir_.path()});
     QVERIFY(make.waitForFinished(60000));
     QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
     QTextStream lines(make.readAllStandardOutput());
     while (!lines.atEnd()) {
       const QStringList f = lines.readLine().split(' ', Qt::SkipEmptyParts);
       if (f.size() != 7) continue;
-      plots_.push_back({f[0], {f[1] == "1", f[2].toDouble(), f[3].toDouble()},
+      plots_.push_back({f[0],
+                        {f[1] == "1", f[2].toDouble(), f[3].toDouble()},
                         {f[4] == "1", f[5].toDouble(), f[6].toDouble()}});
     }
     QVERIFY(plots_.size() >= 8);
@@ -56,7 +58,8 @@ class AxesReadingTest : public QObject {
     const std::unique_ptr<TextReader> reader = MakeOcrReader();
     QVERIFY(reader->Available());
     for (const Plot& plot : plots_) {
-      const PixelBuffer picture = ToPixelBuffer(LoadPictureFile((dir_.path() + "/" + plot.name + ".png").toStdString()));
+      const PixelBuffer picture =
+          ToPixelBuffer(LoadPictureFile((dir_.path() + "/" + plot.name + ".png").toStdString()));
       QVERIFY(!picture.IsEmpty());
       QElapsedTimer clock;
       clock.start();
@@ -64,8 +67,9 @@ class AxesReadingTest : public QObject {
       const QString what = plot.name + ":\n" + QString::fromStdString(DescribeReading(reading));
       const std::optional<PictureCalibration> calibration = reading.Calibration();
       QVERIFY2(calibration, qPrintable(what));
-      QVERIFY2(calibration->LogX() == plot.x.logarithmic && calibration->LogY() == plot.y.logarithmic,
-               qPrintable(what));
+      QVERIFY2(
+          calibration->LogX() == plot.x.logarithmic && calibration->LogY() == plot.y.logarithmic,
+          qPrintable(what));
       // Over the whole box: the values the reading gives at the corners and
       // the middle of the picture's plot area are where the program put them.
       const AxisMap& mx = *reading.x.map;
@@ -78,7 +82,8 @@ class AxesReadingTest : public QObject {
         worst = std::max(worst, std::abs(plot.y.At(my.Value(py)) - py));
       }
       QVERIFY2(worst <= 1.0, qPrintable(what + QString("worst %1 px").arg(worst)));
-      qInfo("%s: within %.2f px, %lld ms", qPrintable(plot.name), worst, static_cast<long long>(clock.elapsed()));
+      qInfo("%s: within %.2f px, %lld ms", qPrintable(plot.name), worst,
+            static_cast<long long>(clock.elapsed()));
     }
   }
 };

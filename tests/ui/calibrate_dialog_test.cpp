@@ -40,7 +40,8 @@ struct Frame : TestFrame {
   }
   PicturePlacement Placement() {
     const QtPicture* p = BackgroundPicture::Instance().For(doc.Data().editor, doc.Data().folder);
-    return PlacePicture(p->PixelSize(), p->NaturalSize(), PlotRectOf(doc.Data()), doc.Data().editor.pictureStretched != 0,
+    return PlacePicture(p->PixelSize(), p->NaturalSize(), PlotRectOf(doc.Data()),
+                        doc.Data().editor.pictureStretched != 0,
                         doc.Data().editor.pictureCentred != 0);
   }
   // Clicks the view where a picture position shows (the view zoomed in so
@@ -49,8 +50,9 @@ struct Frame : TestFrame {
     const PicturePlacement at = Placement();
     CMainView& view = *frame.View();
     const QPointF page(at.PageX(picture.x()), at.PageY(picture.y()));
-    const QPoint pixel((page.x() * view.DisplayDpiX() / 100.0) - view.horizontalScrollBar()->value(),
-                       (-page.y() * view.DisplayDpiY() / 100.0) - view.verticalScrollBar()->value());
+    const QPoint pixel(
+        (page.x() * view.DisplayDpiX() / 100.0) - view.horizontalScrollBar()->value(),
+        (-page.y() * view.DisplayDpiY() / 100.0) - view.verticalScrollBar()->value());
     // Scrolled there first when it is out of sight.
     if (!view.viewport()->rect().contains(pixel)) {
       view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + pixel.x() - 300);
@@ -87,7 +89,8 @@ class CalibrateDialogTest : public QObject {
     // Picking goes from one point to the next: X1, X2, Y1, Y2 clicked in turn.
     dialog->StartPicking(0);
     QVERIFY(f.frame.View()->Picking());
-    for (const QPointF p : {QPointF(60.5, 340.5), QPointF(460.5, 340.5), QPointF(60.5, 340.5), QPointF(60.5, 40.5)})
+    for (const QPointF p :
+         {QPointF(60.5, 340.5), QPointF(460.5, 340.5), QPointF(60.5, 340.5), QPointF(60.5, 40.5)})
       f.ClickPicture(p);
     QVERIFY(!f.frame.View()->Picking());
     QVERIFY(f.doc.Series().empty());  // the clicks made no points
@@ -123,7 +126,8 @@ class CalibrateDialogTest : public QObject {
     const double turn = 3.0 * M_PI / 180;
     const auto place = [&](double vx, double vy) {
       const double ux = 100 + 30 * vx - 250, uy = 350 - 50 * vy - 225;
-      return QPointF(250 + ux * std::cos(turn) + uy * std::sin(turn), 225 - ux * std::sin(turn) + uy * std::cos(turn));
+      return QPointF(250 + ux * std::cos(turn) + uy * std::sin(turn),
+                     225 - ux * std::sin(turn) + uy * std::cos(turn));
     };
     QImage image(500, 450, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -151,7 +155,8 @@ class CalibrateDialogTest : public QObject {
     QVERIFY(QFileInfo::exists(shown));
     // Through the document's axes, the dot's values land on the dot of the
     // straightened picture.
-    const QtPicture* straight = BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder);
+    const QtPicture* straight =
+        BackgroundPicture::Instance().For(f.doc.Data().editor, f.doc.Data().folder);
     QVERIFY(straight);
     const PicturePlacement at = f.Placement();
     const double px = at.PictureX(f.doc.Data().axisX.scale.ToPlot(7.0));
@@ -175,7 +180,8 @@ class CalibrateDialogTest : public QObject {
     QVERIFY(std::abs(dialog->PicturePoint(3)->y() - 40.5) < 0.5);
     QVERIFY2(dialog->Apply(), qPrintable(dialog->Status()));
     const auto v = f.ValuesAt({330.5, 220.5});
-    QVERIFY2(std::abs(v[0] - 250) < 2 && std::abs(v[1] - 0.4) < 0.005, qPrintable(QString("%1 %2").arg(v[0]).arg(v[1])));
+    QVERIFY2(std::abs(v[0] - 250) < 2 && std::abs(v[1] - 0.4) < 0.005,
+             qPrintable(QString("%1 %2").arg(v[0]).arg(v[1])));
   }
 };
 

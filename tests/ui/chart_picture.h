@@ -23,17 +23,20 @@ inline QImage DrawChart(int scale = 1) {
   for (int i = 0; i <= 5; ++i) {
     const int x = 80 + 100 * scale * i;
     p.drawLine(x, bottom + 1, x, bottom + 6);
-    p.drawText(QRect(x - 30, bottom + 10, 60, 30), Qt::AlignHCenter | Qt::AlignTop, QString::number(100 * i));
+    p.drawText(QRect(x - 30, bottom + 10, 60, 30), Qt::AlignHCenter | Qt::AlignTop,
+               QString::number(100 * i));
   }
   for (int i = 0; i <= 4; ++i) {
     const int y = bottom - 90 * scale * i;
     p.drawLine(74, y, 79, y);
-    p.drawText(QRect(10, y - 12, 58, 24), Qt::AlignRight | Qt::AlignVCenter, QString::number(0.2 * i, 'f', 1));
+    p.drawText(QRect(10, y - 12, 58, 24), Qt::AlignRight | Qt::AlignVCenter,
+               QString::number(0.2 * i, 'f', 1));
   }
   // A curve through the box, which the reading has to leave alone.
   p.setPen(QPen(QColor(31, 119, 180), 2));
   for (int x = 81; x < right - 1; ++x)
-    p.drawPoint(x, bottom - static_cast<int>((bottom - 40) * (0.5 + 0.4 * std::sin((x - 80) / (60.0 * scale)))));
+    p.drawPoint(x, bottom - static_cast<int>((bottom - 40) *
+                                             (0.5 + 0.4 * std::sin((x - 80) / (60.0 * scale)))));
   return image;
 }
 

@@ -16,7 +16,8 @@ namespace {
 double LongestStep(const std::vector<Point>& points) {
   double longest = 0;
   for (std::size_t i = 1; i < points.size(); ++i)
-    longest = std::max(longest, std::hypot(double(points[i].x - points[i - 1].x), double(points[i].y - points[i - 1].y)));
+    longest = std::max(longest, std::hypot(double(points[i].x - points[i - 1].x),
+                                           double(points[i].y - points[i - 1].y)));
   return longest;
 }
 
@@ -28,7 +29,8 @@ std::vector<Point> Shuffled(std::vector<Point> points) {
 
 TEST(CurveOrder, AFunctionOfXRunsByX) {
   std::vector<Point> curve;
-  for (int x = 10; x < 400; x += 4) curve.push_back({x, 200 + static_cast<int>(std::lround(80 * std::sin(x / 30.0)))});
+  for (int x = 10; x < 400; x += 4)
+    curve.push_back({x, 200 + static_cast<int>(std::lround(80 * std::sin(x / 30.0)))});
   std::vector<Point> points = Shuffled(curve);
   OrderAlongCurve(points, 4);
   EXPECT_EQ(points, curve);
@@ -51,7 +53,8 @@ TEST(CurveOrder, AClosedOrTurningCurveRunsAlongItsPath) {
   Case turning{"turning", {}};
   for (int i = 0; i <= 150; ++i) {
     const double t = i / 150.0 * 3 * std::numbers::pi;
-    turning.curve.push_back({200 + static_cast<int>(std::lround(100 * std::sin(t) * (1 - i / 300.0))), 50 + 2 * i});
+    turning.curve.push_back(
+        {200 + static_cast<int>(std::lround(100 * std::sin(t) * (1 - i / 300.0))), 50 + 2 * i});
   }
   cases.push_back(turning);
   // Two separate curves of one colour: one, then the other.
@@ -63,13 +66,17 @@ TEST(CurveOrder, AClosedOrTurningCurveRunsAlongItsPath) {
     std::vector<Point> points = Shuffled(c.curve);
     OrderAlongCurve(points, 4);
     std::vector<Point> sorted = points, expected = c.curve;
-    std::sort(sorted.begin(), sorted.end(), [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::sort(expected.begin(), expected.end(), [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(expected.begin(), expected.end(),
+              [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     EXPECT_EQ(sorted, expected) << c.name << ": every point kept";
     // One jump at most: closing the circle, or from one curve to the other.
     int jumps = 0;
     for (std::size_t i = 1; i < points.size(); ++i)
-      if (std::hypot(double(points[i].x - points[i - 1].x), double(points[i].y - points[i - 1].y)) > 12) ++jumps;
+      if (std::hypot(double(points[i].x - points[i - 1].x), double(points[i].y - points[i - 1].y)) >
+          12)
+        ++jumps;
     EXPECT_LE(jumps, 1) << c.name << ", longest step " << LongestStep(points);
   }
 }

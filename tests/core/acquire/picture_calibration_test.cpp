@@ -64,8 +64,8 @@ struct TurnedScan {
 };
 
 TEST(PictureCalibration, ThreePointsUndoATurnedScanLinearOrLogarithmic) {
-  for (const TurnedScan scan : {TurnedScan{0, false}, TurnedScan{3.5, false}, TurnedScan{-2, true},
-                                TurnedScan{90, true}}) {
+  for (const TurnedScan scan :
+       {TurnedScan{0, false}, TurnedScan{3.5, false}, TurnedScan{-2, true}, TurnedScan{90, true}}) {
     const CalibrationResult r = PictureCalibration::FromThreePoints(
         {scan.Reference(0, scan.logY ? 0.01 : 0), scan.Reference(10, scan.logY ? 0.01 : 0),
          scan.Reference(0, scan.logY ? 1000 : 50)},
@@ -74,7 +74,8 @@ TEST(PictureCalibration, ThreePointsUndoATurnedScanLinearOrLogarithmic) {
     EXPECT_NEAR(r.calibration->TurnDegrees(), scan.degrees, 1e-9);
     EXPECT_EQ(r.calibration->Upright(), scan.degrees == 0);
     for (const double vx : {1.5, 7.25})
-      for (const double vy : scan.logY ? std::vector<double>{0.3, 250} : std::vector<double>{-3, 12.5}) {
+      for (const double vy :
+           scan.logY ? std::vector<double>{0.3, 250} : std::vector<double>{-3, 12.5}) {
         const auto p = scan.Picture(vx, vy);
         const auto v = r.calibration->ValueAt(p[0], p[1]);
         EXPECT_NEAR(v[0], vx, 1e-9);
@@ -90,16 +91,23 @@ TEST(PictureCalibration, ThreePointsUndoATurnedScanLinearOrLogarithmic) {
 TEST(PictureCalibration, RefusesPointsInOneLineOrValuesALogAxisCannotShow) {
   const TurnedScan scan{2, false};
   // In one line on the picture.
-  EXPECT_STREQ(PictureCalibration::FromThreePoints({scan.Reference(0, 0), scan.Reference(5, 0), scan.Reference(10, 0)},
+  EXPECT_STREQ(
+      PictureCalibration::FromThreePoints(
+          {scan.Reference(0, 0), scan.Reference(5, 0), scan.Reference(10, 0)}, false, false)
+          .problem,
+      kMsgReferenceInLine);
+  // Apart on the picture but in one line in their values (X says what Y says).
+  EXPECT_STREQ(PictureCalibration::FromThreePoints({{{0, 0, 0, 0}, {10, 0, 1, 1}, {0, 10, 2, 2}}},
                                                    false, false)
                    .problem,
                kMsgReferenceInLine);
-  // Apart on the picture but in one line in their values (X says what Y says).
-  EXPECT_STREQ(PictureCalibration::FromThreePoints({{{0, 0, 0, 0}, {10, 0, 1, 1}, {0, 10, 2, 2}}}, false, false).problem,
-               kMsgReferenceInLine);
-  EXPECT_STREQ(PictureCalibration::FromThreePoints({{{0, 0, 0, 1}, {10, 0, 1, 1}, {0, 10, 0, 2}}}, false, true).problem,
+  EXPECT_STREQ(PictureCalibration::FromThreePoints({{{0, 0, 0, 1}, {10, 0, 1, 1}, {0, 10, 0, 2}}},
+                                                   false, true)
+                   .problem,
                nullptr);
-  EXPECT_STREQ(PictureCalibration::FromThreePoints({{{0, 0, 0, 0}, {10, 0, 1, 1}, {0, 10, 0, 2}}}, false, true).problem,
+  EXPECT_STREQ(PictureCalibration::FromThreePoints({{{0, 0, 0, 0}, {10, 0, 1, 1}, {0, 10, 0, 2}}},
+                                                   false, true)
+                   .problem,
                kMsgReferenceNotPositive);
 }
 
@@ -151,15 +159,36 @@ TEST(TickLabels, NumbersAsPlottingProgramsWriteThem) {
     const char* text;
     std::optional<double> value;
   } cases[] = {
-      {"0", 0.0},          {"-1.5", -1.5},        {"\xE2\x88\x92" "0.25", -0.25},  // typographic minus
-      {"+3", 3.0},         {"1e-3", 1e-3},        {"2.5E+04", 2.5e4},
-      {"10^-2", 0.01},     {"10^3", 1000.0},      {"2x10^3", 2000.0},
-      {"2\xC3\x97" "10^3", 2000.0},               {"-10^2", -100.0},
-      {"1,000", 1000.0},   {"12,345,678", 12345678.0}, {"0,5", 0.5},
-      {"2^10", 1024.0},    {" 4 0 ", 40.0},       {"O.5", 0.5},
-      {"", std::nullopt},  {"-", std::nullopt},   {"1.2.3", std::nullopt},
-      {"10-2", std::nullopt}, {"e5", std::nullopt}, {"1e", std::nullopt},
-      {"1,2,3", std::nullopt}, {"10^", std::nullopt}, {"1e999", std::nullopt},
+      {"0", 0.0},
+      {"-1.5", -1.5},
+      {"\xE2\x88\x92"
+       "0.25",
+       -0.25},  // typographic minus
+      {"+3", 3.0},
+      {"1e-3", 1e-3},
+      {"2.5E+04", 2.5e4},
+      {"10^-2", 0.01},
+      {"10^3", 1000.0},
+      {"2x10^3", 2000.0},
+      {"2\xC3\x97"
+       "10^3",
+       2000.0},
+      {"-10^2", -100.0},
+      {"1,000", 1000.0},
+      {"12,345,678", 12345678.0},
+      {"0,5", 0.5},
+      {"2^10", 1024.0},
+      {" 4 0 ", 40.0},
+      {"O.5", 0.5},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"10-2", std::nullopt},
+      {"e5", std::nullopt},
+      {"1e", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"10^", std::nullopt},
+      {"1e999", std::nullopt},
   };
   for (const Case& c : cases) {
     const std::optional<double> v = ParseTickLabel(c.text);
@@ -175,8 +204,8 @@ TEST(FitAxisMap, TheMapMostTicksAgreeOnLeavingMisreadLabelsOut) {
   // and one read without its sign.
   std::vector<std::pair<double, double>> ticks;
   for (int v = 0; v <= 8; ++v) ticks.push_back({80.5 + 50.2 * v + (v % 2 ? 0.3 : -0.2), v - 2.0});
-  ticks[6].second = 6;   // read "6" for 4
-  ticks[0].second = 2;   // "-2" without its minus
+  ticks[6].second = 6;  // read "6" for 4
+  ticks[0].second = 2;  // "-2" without its minus
   const AxisFit fit = FitAxisMap(ticks);
   ASSERT_TRUE(fit.map);
   EXPECT_FALSE(fit.map->logarithmic);
