@@ -18,6 +18,7 @@ namespace {
 // from a lighter one.
 constexpr int kDarkInk = 96;
 constexpr int kTickInk = 80;
+constexpr int kLightLineInk = 32;
 // Tick marks are at most this long and this wide.
 constexpr int kMaxTickLength = 30;
 constexpr int kMaxTickWidth = 4;
@@ -78,15 +79,16 @@ struct Line {
 };
 
 // The lines among the rows (vertical: columns) whose longest run reaches
-// most of the longest one; neighbouring rows form one line.
-std::vector<Line> LongLines(const InkMap& ink, bool vertical) {
+// most of the longest one; neighbouring rows form one line. `level` is the
+// least ink of a line's pixels.
+std::vector<Line> LongLines(const InkMap& ink, bool vertical, int level) {
   const int across = vertical ? ink.Width() : ink.Height();
   const int along = vertical ? ink.Height() : ink.Width();
   std::vector<Run> runs(static_cast<std::size_t>(across));
   int longest = 0;
   for (int i = 0; i < across; ++i) {
-    runs[static_cast<std::size_t>(i)] =
-        LongestRun(along, [&](int j) { return vertical ? ink.Dark(i, j) : ink.Dark(j, i); });
+    runs[static_cast<std::size_t>(i)] = LongestRun(
+        along, [&](int j) { return vertical ? ink.Dark(i, j, level) : ink.Dark(j, i, level); });
     longest = std::max(longest, runs[static_cast<std::size_t>(i)].Length());
   }
   std::vector<Line> lines;
@@ -712,8 +714,14 @@ AxesReading ReadAxes(const PixelBuffer& picture, TextReader& reader) {
     return reading;
   }
   const InkMap ink(picture);
-  const std::vector<Line> rows = LongLines(ink, false);
-  const std::vector<Line> columns = LongLines(ink, true);
+  // Dark axis lines first; office charts draw theirs (and their grids, which
+  // stand for the ticks they leave out) in light grey.
+  const auto linesOf = [&](bool vertical) {
+    std::vector<Line> lines = LongLines(ink, vertical, kDarkInk);
+    return lines.empty() ? LongLines(ink, vertical, kLightLineInk) : lines;
+  };
+  const std::vector<Line> rows = linesOf(false);
+  const std::vector<Line> columns = linesOf(true);
   if (rows.empty()) reading.x.problem = "No X axis line was found.";
   if (columns.empty()) reading.y.problem = "No Y axis line was found.";
   if (rows.empty() || columns.empty()) return reading;

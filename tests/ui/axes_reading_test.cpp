@@ -11,6 +11,7 @@
 
 #include "acquire/axes_reader.h"
 #include "platform/picture_loader.h"
+#include "tests/ui/chart_picture.h"
 
 using namespace tracemont;
 
@@ -84,6 +85,24 @@ class AxesReadingTest : public QObject {
       QVERIFY2(worst <= 1.0, qPrintable(what + QString("worst %1 px").arg(worst)));
       qInfo("%s: within %.2f px, %lld ms", qPrintable(plot.name), worst,
             static_cast<long long>(clock.elapsed()));
+    }
+  }
+
+  // Charts drawn here: black with ticks, and as office programs draw them
+  // (light grey axes, grid lines where the ticks would be, grey text).
+  void chartsWithTicksOrOnlyGridLinesAreRead() {
+    const std::unique_ptr<TextReader> reader = MakeOcrReader();
+    for (const bool office : {false, true}) {
+      const AxesReading reading = ReadAxes(ToPixelBuffer(DrawChart(1, office)), *reader);
+      const QString what = QString::fromStdString(DescribeReading(reading));
+      QVERIFY2(reading.x.map && reading.y.map, qPrintable(what));
+      // 0 at x = 80.5 and 500 at 580.5; 0 at y = 400.5 and 0.8 at 40.5.
+      QVERIFY2(std::abs(*reading.x.map->Pixel(0) - 80.5) < 0.6 &&
+                   std::abs(*reading.x.map->Pixel(500) - 580.5) < 0.6,
+               qPrintable(what));
+      QVERIFY2(std::abs(*reading.y.map->Pixel(0) - 400.5) < 0.6 &&
+                   std::abs(*reading.y.map->Pixel(0.8) - 40.5) < 0.6,
+               qPrintable(what));
     }
   }
 };
