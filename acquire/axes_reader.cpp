@@ -1,6 +1,7 @@
 #include "acquire/axes_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -500,7 +501,7 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
     valued.push_back(i);
     read.push_back({out.labels[i].at, *out.labels[i].value});
   }
-  const AxisFit fit = FitAxisMap(read);
+  const AxisFit fit = FitAxisMap(read, out.ticks);
   for (std::size_t k = 0; k < valued.size(); ++k) out.labels[valued[k]].used = fit.used[k];
   out.map = fit.map;
   out.worst = fit.worst;
@@ -625,7 +626,8 @@ std::optional<double> ParseTickLabel(std::string_view text) {
   return v;
 }
 
-AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks) {
+AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks,
+                   const std::vector<double>& allTicks) {
   AxisFit fit;
   fit.used.assign(ticks.size(), false);
   const std::size_t n = ticks.size();
@@ -657,10 +659,15 @@ AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks) {
     }
     return std::make_tuple(count, sum, used);
   };
-  int bestCount = 0;
-  double bestSum = 0;
-  std::optional<AxisMap> best;
-  std::vector<bool> bestUsed;
+  // The best map of each kind: most agreeing ticks, then the least sum of
+  // their distances.
+  struct Candidate {
+    int count = 0;
+    double sum = 0;
+    std::optional<AxisMap> map;
+    std::vector<bool> used;
+  };
+  std::array<Candidate, 2> kinds;
   for (const bool logarithmic : {false, true})
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t j = i + 1; j < n; ++j) {
@@ -668,13 +675,32 @@ AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks) {
                                                   ticks[j].second, logarithmic);
         if (!through.map) continue;
         auto [count, sum, used] = agreeing(*through.map);
-        if (count > bestCount || (count == bestCount && sum < bestSum - 1e-9)) {
-          bestCount = count;
-          bestSum = sum;
-          best = through.map;
-          bestUsed = std::move(used);
-        }
+        Candidate& c = kinds[logarithmic ? 1 : 0];
+        if (count > c.count || (count == c.count && sum < c.sum - 1e-9))
+          c = {count, sum, through.map, used};
       }
+  // A tie (two labels fit either map) goes to the logarithmic map when the
+  // ticks between the outer ones are spaced unevenly, as a logarithmic
+  // axis' minor ticks are; else to the linear one.
+  const Candidate& linear = kinds[0];
+  const Candidate& log = kinds[1];
+  bool takeLog = log.map && (log.count > linear.count ||
+                             (log.count == linear.count && log.sum < linear.sum - 1e-9));
+  if (log.map && log.count == linear.count && std::abs(log.sum - linear.sum) <= 1e-9) {
+    std::vector<double> sorted = allTicks;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> inner;
+    for (std::size_t i = 2; i + 1 < sorted.size(); ++i)
+      if (sorted[i] - sorted[i - 1] > 0.5) inner.push_back(sorted[i] - sorted[i - 1]);
+    if (inner.size() >= 3) {
+      const auto [low, high] = std::minmax_element(inner.begin(), inner.end());
+      takeLog = *high >= 2 * *low;
+    }
+  }
+  const Candidate& chosen = takeLog ? log : linear;
+  const int bestCount = chosen.count;
+  const std::optional<AxisMap>& best = chosen.map;
+  const std::vector<bool>& bestUsed = chosen.used;
   if (!best || bestCount < 2 || 2 * static_cast<std::size_t>(bestCount) < n) return fit;
   // Least squares of the warped values on the coordinates of the agreeing
   // ticks.

@@ -68,13 +68,16 @@ std::optional<double> ParseTickLabel(std::string_view text);
 
 // The map that the most labelled ticks (coordinate, value) agree with,
 // linear or logarithmic, fitted by least squares to those ticks; `used`
-// marks them. Nothing when fewer than two agree, or fewer than half.
+// marks them. Nothing when fewer than two agree, or fewer than half. When
+// both kinds fit equally (two labels), `allTicks` (every tick mark) decides:
+// unevenly spaced ticks make it logarithmic.
 struct AxisFit {
   std::optional<AxisMap> map;
   std::vector<bool> used;
   double worst = 0.0;
 };
-AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks);
+AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks,
+                   const std::vector<double>& allTicks = {});
 
 // What was read, for the user: per axis its line, the labels with their
 // values and whether they were used, the map and how well it fits.

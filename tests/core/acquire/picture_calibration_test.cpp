@@ -224,10 +224,18 @@ TEST(FitAxisMap, DecadesMakeALogarithmicMapAndTooFewAgreeingMakeNone) {
   ASSERT_TRUE(log.map);
   EXPECT_TRUE(log.map->logarithmic);
   EXPECT_NEAR(log.map->Value(400 - 92.4 * 2.5), std::sqrt(10.0), 1e-9);
-  // Two labels: both maps fit them; the linear one is taken.
-  const AxisFit two = FitAxisMap({{100, 1}, {200, 10}});
+  // Two labels: both maps fit them; the linear one is taken, unless the
+  // ticks between are spaced as a logarithmic axis' minor ticks are.
+  const AxisFit two = FitAxisMap({{100, 1}, {200, 10}}, {100, 120, 140, 160, 180, 200});
   ASSERT_TRUE(two.map);
   EXPECT_FALSE(two.map->logarithmic);
+  std::vector<double> minor;
+  for (int decade = 0; decade < 2; ++decade)
+    for (int m = 1; m <= 9; ++m) minor.push_back(100 + 100 * (decade + std::log10(m)));
+  minor.push_back(300);
+  const AxisFit decade = FitAxisMap({{100, 1}, {200, 10}}, minor);
+  ASSERT_TRUE(decade.map);
+  EXPECT_TRUE(decade.map->logarithmic);
   EXPECT_FALSE(FitAxisMap({{100, 1}}).map);
   // Four labels of which no three agree: no map rather than a guess.
   EXPECT_FALSE(FitAxisMap({{100, 1}, {200, 2}, {300, 9}, {400, 5}, {500, 50}}).map);
