@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineF>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -441,7 +442,7 @@ QRect CMainView::MarksRect() const {
   for (const Mark& m : marks_) {
     const QPointF at((m.page.x() * DisplayDpiX() / 100.0) - horizontalScrollBar()->value(),
                      (-m.page.y() * DisplayDpiY() / 100.0) - verticalScrollBar()->value());
-    box |= QRect(at.toPoint() - QPoint(12, 12), QSize(90, 40));
+    box |= QRect(at.toPoint() - QPoint(12, 12), QSize(90, 80));
   }
   return box;
 }
@@ -463,8 +464,13 @@ void CMainView::PaintMarks(QPainter& painter) const {
       painter.drawLine(c - QPoint(0, 9), c - QPoint(0, 3));
       painter.drawLine(c + QPoint(0, 3), c + QPoint(0, 9));
     }
+    // Marks at one place (X1 and Y1 at the origin) get their names in a
+    // column.
+    int stacked = 0;
+    for (const Mark* other = marks_.data(); other != &m; ++other)
+      if (QLineF(other->page, m.page).length() * DisplayDpiX() / 100.0 < 6) ++stacked;
     painter.setPen(QColor(220, 0, 0));
-    painter.drawText(c + QPoint(6, 18), m.text);
+    painter.drawText(c + QPoint(6, 18 + 14 * stacked), m.text);
   }
   painter.restore();
 }
