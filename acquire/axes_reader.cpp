@@ -434,6 +434,13 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
   }
   std::sort(ticks.begin(), ticks.end(), [](const Tick& a, const Tick& b) { return a.at < b.at; });
   for (const Tick& t : ticks) out.ticks.push_back(t.at);
+  // The length most inward ticks have (a curve that ends on the axis is
+  // no tick of that length).
+  if (in1.size() >= 3) {
+    std::vector<int> lengths;
+    for (const Tick& t : in1) lengths.push_back(t.length);
+    out.inwardTicks = Median(lengths);
+  }
   int outwardLength = 0;
   for (const Tick& t : out1) outwardLength = std::max(outwardLength, t.length);
 

@@ -43,6 +43,7 @@ struct AxisReading {
   double from = 0.0;   // its ends along the axis
   double to = 0.0;
   std::vector<double> ticks;  // every tick mark, along the axis
+  int inwardTicks = 0;        // how far tick marks reach into the plot, pixels (0: none)
   std::vector<TickLabel> labels;
   std::optional<AxisMap> map;
   double worst = 0.0;   // the largest distance, in pixels, of a used label's tick from the map

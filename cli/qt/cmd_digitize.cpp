@@ -197,10 +197,14 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
   if (insideBox) {
     // The box of the axes read, less their lines and inward ticks.
     if (reading->x.found && reading->y.found) {
-      const int left = static_cast<int>(std::ceil(std::max(reading->x.from, reading->y.line))) + 3;
-      const int right = static_cast<int>(std::floor(reading->x.to)) - 4;
-      const int top = static_cast<int>(std::ceil(reading->y.from)) + 3;
-      const int bottom = static_cast<int>(std::floor(std::min(reading->y.to, reading->x.line))) - 4;
+      // Ticks inside the box stand on both pairs of its sides (mirrored).
+      const int across = reading->y.inwardTicks, along = reading->x.inwardTicks;
+      const int left =
+          static_cast<int>(std::ceil(std::max(reading->x.from, reading->y.line))) + 3 + across;
+      const int right = static_cast<int>(std::floor(reading->x.to)) - 4 - across;
+      const int top = static_cast<int>(std::ceil(reading->y.from)) + 3 + along;
+      const int bottom =
+          static_cast<int>(std::floor(std::min(reading->y.to, reading->x.line))) - 4 - along;
       if (right > left && bottom > top)
         polygons.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
     }
