@@ -18,8 +18,33 @@ double PathLength(const std::vector<Point>& points, const std::vector<std::size_
   return length;
 }
 
+// The points not taken yet, each removed in constant time.
+class Unvisited {
+ public:
+  explicit Unvisited(std::size_t n) : list_(n), at_(n) {
+    for (std::size_t i = 0; i < n; ++i) list_[i] = at_[i] = i;
+  }
+  bool Has(std::size_t i) const { return at_[i] != kTaken; }
+  void Take(std::size_t i) {
+    const std::size_t last = list_.back();
+    list_[at_[i]] = last;
+    at_[last] = at_[i];
+    list_.pop_back();
+    at_[i] = kTaken;
+  }
+  const std::vector<std::size_t>& List() const { return list_; }
+
+ private:
+  static constexpr std::size_t kTaken = std::numeric_limits<std::size_t>::max();
+  std::vector<std::size_t> list_;
+  std::vector<std::size_t> at_;
+};
+
 // Nearest unvisited neighbours through a grid of buckets, searched ring by
-// ring until no nearer point can be left.
+// ring until no nearer point can be left. A search that would look at more
+// buckets than points are left (a jump to a far piece, the last points of a
+// long curve) looks at those points instead: the same point, found without
+// walking the empty grid ring by ring.
 class NeighbourGrid {
  public:
   NeighbourGrid(const std::vector<Point>& points, int cell)
@@ -36,36 +61,47 @@ class NeighbourGrid {
     }
   }
 
-  // Every point unvisited again.
-  void Reset(std::vector<bool>& visited) const { visited.assign(points_.size(), false); }
-
-  std::size_t Nearest(Point from, const std::vector<bool>& visited) const {
+  // The nearest point left (the lowest index among equally near ones).
+  std::size_t Nearest(Point from, const Unvisited& left) const {
     const int bx = BucketOf(from.x), by = BucketOf(from.y);
     const int reach = std::max({bx - minX_, maxX_ - bx, by - minY_, maxY_ - by});
-    std::size_t best = points_.size();
-    double bestD = std::numeric_limits<double>::infinity();
+    Candidate best{points_.size(), std::numeric_limits<double>::infinity()};
+    std::size_t looked = 0;
     for (int r = 0; r <= reach; ++r) {
       // Points in ring r are at least (r - 1) cells away.
-      if (best < points_.size() && (r - 1) * static_cast<double>(cell_) > bestD) break;
+      if (best.index < points_.size() && (r - 1) * static_cast<double>(cell_) > best.distance) break;
+      looked += r == 0 ? 1 : 8 * static_cast<std::size_t>(r);
+      if (looked > left.List().size()) return NearestOf(from, left.List());
       for (int y = by - r; y <= by + r; ++y)
         for (int x = bx - r; x <= bx + r; ++x) {
           if (std::max(std::abs(x - bx), std::abs(y - by)) != r) continue;
           const auto it = buckets_.find(Key(x, y));
           if (it == buckets_.end()) continue;
-          for (const std::size_t i : it->second) {
-            if (visited[i]) continue;
-            const double d = Distance(from, points_[i]);
-            if (d < bestD || (d == bestD && i < best)) {
-              bestD = d;
-              best = i;
-            }
-          }
+          for (const std::size_t i : it->second)
+            if (left.Has(i)) best.Offer(i, Distance(from, points_[i]));
         }
     }
-    return best;
+    return best.index;
   }
 
  private:
+  struct Candidate {
+    std::size_t index;
+    double distance;
+    void Offer(std::size_t i, double d) {
+      if (d < distance || (d == distance && i < index)) {
+        distance = d;
+        index = i;
+      }
+    }
+  };
+
+  std::size_t NearestOf(Point from, const std::vector<std::size_t>& candidates) const {
+    Candidate best{points_.size(), std::numeric_limits<double>::infinity()};
+    for (const std::size_t i : candidates) best.Offer(i, Distance(from, points_[i]));
+    return best.index;
+  }
+
   int BucketOf(int v) const { return static_cast<int>(std::floor(static_cast<double>(v) / cell_)); }
   static std::int64_t Key(int x, int y) {
     return (static_cast<std::int64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
@@ -80,13 +116,13 @@ class NeighbourGrid {
 // From `start`, always to the nearest point not taken yet.
 std::vector<std::size_t> Chain(const NeighbourGrid& grid, const std::vector<Point>& points,
                                std::size_t start) {
-  std::vector<bool> visited;
-  grid.Reset(visited);
+  Unvisited left(points.size());
   std::vector<std::size_t> order{start};
-  visited[start] = true;
+  order.reserve(points.size());
+  left.Take(start);
   while (order.size() < points.size()) {
-    const std::size_t next = grid.Nearest(points[order.back()], visited);
-    visited[next] = true;
+    const std::size_t next = grid.Nearest(points[order.back()], left);
+    left.Take(next);
     order.push_back(next);
   }
   return order;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "acquire/curve_colour.h"
 #include "base/colours.h"
@@ -54,18 +56,15 @@ std::int64_t RoundedMean(std::int64_t sum, std::int64_t n) {
 DigitTracer::DigitTracer(const ColourClass& colours, CellSize cells)
     : colours_(colours), cells_{std::max(2, cells.width), std::max(2, cells.height)} {}
 
-DigitTracer::TraceCell& DigitTracer::Cell(int column, int row) {
-  column = std::clamp(column, 0, columns_ - 1);
-  row = std::clamp(row, 0, rows_ - 1);
-  return grid_[static_cast<std::size_t>(column) * rows_ + row];
-}
+void DigitTracer::FreeDeleter::operator()(std::uint32_t* p) const { std::free(p); }
 
 bool DigitTracer::Prepare(const PixelBuffer& picture, const PixelRect& search) {
   search_ = {std::min(search.left, search.right), std::min(search.top, search.bottom),
              std::max(search.left, search.right), std::max(search.top, search.bottom)};
   meanHits_ = 0;
   threshold_ = 1;
-  grid_.clear();
+  slotOf_.reset();
+  hit_.clear();
   columns_ = rows_ = 0;
   // Only the part of the search that the picture covers can hold hits, so
   // the grid is cut to it: beyond the picture's right and bottom, and before
@@ -89,15 +88,9 @@ bool DigitTracer::Prepare(const PixelBuffer& picture, const PixelRect& search) {
   if (columns < 2 || rows < 2 || columns * rows > std::int64_t{1} << 28) return false;
   columns_ = static_cast<int>(columns);
   rows_ = static_cast<int>(rows);
-  grid_.resize(static_cast<std::size_t>(columns * rows));
-  for (int c = 0; c < columns_; ++c) {
-    for (int r = 0; r < rows_; ++r) {
-      TraceCell& cell = Cell(c, r);
-      const int left = search_.left + c * cells_.width;
-      const int top = search_.top + r * cells_.height;
-      cell.mean = {(left + left + cells_.width) / 2, (top + top + cells_.height) / 2};
-    }
-  }
+  slotOf_.reset(static_cast<std::uint32_t*>(
+      std::calloc(static_cast<std::size_t>(columns * rows), sizeof(std::uint32_t))));
+  if (!slotOf_) throw std::bad_alloc();
   return true;
 }
 
@@ -146,7 +139,13 @@ void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, boo
         const Colour c = line[x] & 0xFFFFFFu;
         if (skipWhite && c == 0xFFFFFFu) continue;
         if (!hit(c)) continue;
-        TraceCell& cell = grid_[static_cast<std::size_t>(columnOf[x - x0]) * rows_ + row];
+        const int column = columnOf[x - x0];
+        std::uint32_t& slot = slotOf_[static_cast<std::size_t>(row) * columns_ + column];
+        if (slot == 0) {
+          hit_.push_back({column, row, 0, 0, 0, 0, {}});
+          slot = static_cast<std::uint32_t>(hit_.size());
+        }
+        TraceCell& cell = hit_[slot - 1];
         cell.sumX += x;
         cell.sumY += y;
         ++cell.hits;
@@ -176,8 +175,7 @@ void DigitTracer::Summarise(std::int64_t matching) {
   // Each cell's mean is its exact sum divided once, rounded: a running
   // integer mean would drift towards the cell's top-left corner.
   std::int64_t occupied = 0;
-  for (TraceCell& cell : grid_) {
-    if (cell.hits == 0) continue;
+  for (TraceCell& cell : hit_) {
     ++occupied;
     cell.count = cell.hits;
     cell.mean = {static_cast<int>(RoundedMean(cell.sumX, cell.hits)),
@@ -189,35 +187,38 @@ void DigitTracer::Summarise(std::int64_t matching) {
 
 void DigitTracer::Emit(std::vector<Point>& out) {
   out.clear();
-  for (int c = 0; c < columns_; ++c) {
-    for (int r = 0; r < rows_; ++r) {
-      TraceCell& cell = Cell(c, r);
-      if (cell.count < threshold_) continue;
-      out.push_back(cell.mean);
-      cell.count = std::max(0, cell.count - threshold_);
-    }
+  slotOf_.reset();
+  // Cells in the grid's column by column order.
+  std::sort(hit_.begin(), hit_.end(), [](const TraceCell& a, const TraceCell& b) {
+    return a.column != b.column ? a.column < b.column : a.row < b.row;
+  });
+  for (TraceCell& cell : hit_) {
+    if (cell.count < threshold_) continue;
+    out.push_back(cell.mean);
+    cell.count = std::max(0, cell.count - threshold_);
   }
-  // What the first pass left over, gathered in 2 x 2 blocks. The grid's last
-  // column and row never hold hits, so blocks at the edge lose nothing by
-  // skipping cells outside the grid.
-  for (int c = 0; c < columns_; c += 2) {
-    for (int r = 0; r < rows_; r += 2) {
-      std::int64_t sumX = 0, sumY = 0, weight = 0;
-      for (int dc = 0; dc < 2; ++dc) {
-        for (int dr = 0; dr < 2; ++dr) {
-          if (c + dc >= columns_ || r + dr >= rows_) continue;
-          const TraceCell& cell = Cell(c + dc, r + dr);
-          if (cell.count == 0) continue;
-          const int w = std::max(1, cell.count);
-          sumX += static_cast<std::int64_t>(cell.mean.x) * w;
-          sumY += static_cast<std::int64_t>(cell.mean.y) * w;
-          weight += w;
-        }
-      }
-      if (weight == 0 || weight < threshold_) continue;
-      out.push_back({static_cast<int>(RoundedMean(sumX, weight)),
-                     static_cast<int>(RoundedMean(sumY, weight))});
+  // What the first pass left over, gathered in 2 x 2 blocks, again column by
+  // column. The grid's last column and row never hold hits, so blocks at
+  // the edge lose nothing.
+  const std::int64_t blockRows = (rows_ + 1) / 2;
+  const auto blockOf = [blockRows](const TraceCell& cell) {
+    return static_cast<std::int64_t>(cell.column / 2) * blockRows + cell.row / 2;
+  };
+  std::erase_if(hit_, [](const TraceCell& cell) { return cell.count == 0; });
+  std::stable_sort(hit_.begin(), hit_.end(),
+                   [&](const TraceCell& a, const TraceCell& b) { return blockOf(a) < blockOf(b); });
+  for (std::size_t i = 0; i < hit_.size();) {
+    const std::int64_t block = blockOf(hit_[i]);
+    std::int64_t sumX = 0, sumY = 0, weight = 0;
+    for (; i < hit_.size() && blockOf(hit_[i]) == block; ++i) {
+      const int w = hit_[i].count;
+      sumX += static_cast<std::int64_t>(hit_[i].mean.x) * w;
+      sumY += static_cast<std::int64_t>(hit_[i].mean.y) * w;
+      weight += w;
     }
+    if (weight < threshold_) continue;
+    out.push_back({static_cast<int>(RoundedMean(sumX, weight)),
+                   static_cast<int>(RoundedMean(sumY, weight))});
   }
 }
 

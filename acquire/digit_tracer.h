@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/geometry.h"
@@ -79,14 +80,21 @@ class DigitTracer {
   int MeanHits() const { return meanHits_; }
 
  private:
+  // A cell that holds at least one hit. Cells without hits never emit, so
+  // only these are kept: a big picture's grid has millions of cells and a
+  // curve crosses few of them.
   struct TraceCell {
+    int column = 0;
+    int row = 0;
     std::int64_t sumX = 0;
     std::int64_t sumY = 0;
     int count = 0;      // hits still to account for
     int hits = 0;       // hits counted, for the mean point
-    Point mean;         // centre until hits arrive
+    Point mean;
   };
-  TraceCell& Cell(int column, int row);
+  struct FreeDeleter {
+    void operator()(std::uint32_t* p) const;
+  };
   // Lays the grid over the part of `search` the picture covers; false when
   // there is nothing to trace.
   bool Prepare(const PixelBuffer& picture, const PixelRect& search);
@@ -101,7 +109,10 @@ class DigitTracer {
   PixelRect search_;
   int columns_ = 0;
   int rows_ = 0;
-  std::vector<TraceCell> grid_;  // column-major
+  // Per cell of the grid (row by row) its place in hit_ plus one, 0 when
+  // it holds no hit; zero pages from the system, touched only where hits are.
+  std::unique_ptr<std::uint32_t[], FreeDeleter> slotOf_;
+  std::vector<TraceCell> hit_;
   int meanHits_ = 0;
   int threshold_ = 1;
 };

@@ -27,17 +27,29 @@ QImage LoadPictureFile(const std::string& path) {
 
 PixelBuffer ToPixelBuffer(const QImage& image) {
   if (image.isNull()) return {};
-  QImage rgb(image.size(), QImage::Format_RGB32);
-  rgb.fill(Qt::white);
-  {
+  // Transparent parts show the white page beneath; an opaque picture needs
+  // only its pixels converted.
+  QImage rgb;
+  if (image.hasAlphaChannel()) {
+    rgb = QImage(image.size(), QImage::Format_RGB32);
+    rgb.fill(Qt::white);
     QPainter painter(&rgb);
     painter.drawImage(0, 0, image);
+  } else {
+    rgb = image.convertToFormat(QImage::Format_RGB32);
   }
-  PixelBuffer buffer = PixelBuffer::Filled(rgb.width(), rgb.height());
-  for (int y = 0; y < rgb.height(); ++y) {
+  const int width = rgb.width(), height = rgb.height();
+  PixelBuffer buffer;
+  buffer.width = width;
+  buffer.height = height;
+  buffer.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-    Colour* out = buffer.pixels.data() + static_cast<std::size_t>(y) * buffer.width;
-    for (int x = 0; x < rgb.width(); ++x) out[x] = Rgb(qRed(line[x]), qGreen(line[x]), qBlue(line[x]));
+    Colour* out = buffer.pixels.data() + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const QRgb p = line[x];  // 0xAARRGGBB to 0x00BBGGRR
+      out[x] = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+    }
   }
   return buffer;
 }

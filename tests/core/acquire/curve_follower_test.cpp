@@ -57,12 +57,6 @@ Fit Measure(const std::vector<Point>& points, const std::vector<std::vector<Vert
   return fit;
 }
 
-std::vector<Point> Flatten(const std::vector<std::vector<Point>>& curves) {
-  std::vector<Point> all;
-  for (const auto& c : curves) all.insert(all.end(), c.begin(), c.end());
-  return all;
-}
-
 // A plot as plotting programs draw it: grey grid, black axes and tick
 // labels, the blue curve, a legend inside with a blue sample line.
 struct GridPlot {
@@ -89,7 +83,7 @@ TEST(CurveColourTest, BlendsOfThePickedColourMatchAndGreyGridsDoNot) {
     const Colour edge = Rgb(mix(31, 255), mix(119, 255), mix(180, 255));
     EXPECT_LT(BlendDistance(edge, kBlue, kWhite), 2.0) << share;
   }
-  CurvePixelTest test(PickedColour{kBlue}, kWhite);
+  CurvePixelTest test(PickedColour{kBlue, PickedColour::kDefaultTolerance, {}}, kWhite);
   EXPECT_TRUE(test.Hit(kBlue));
   EXPECT_TRUE(test.Hit(Rgb(143, 187, 217)));  // half covered
   for (const Colour grey : {Rgb(176, 176, 176), Rgb(204, 204, 204), Rgb(229, 229, 229), Rgb(128, 128, 128), kBlack, kWhite})
@@ -97,7 +91,7 @@ TEST(CurveColourTest, BlendsOfThePickedColourMatchAndGreyGridsDoNot) {
   EXPECT_FALSE(test.Hit(Rgb(230, 240, 247)));  // a faint fringe, mostly background
 
   // Excluding a colour gives it every pixel nearer to it than to the curve.
-  CurvePixelTest black(PickedColour{kBlack}, kWhite);
+  CurvePixelTest black(PickedColour{kBlack, PickedColour::kDefaultTolerance, {}}, kWhite);
   EXPECT_TRUE(black.Hit(kGrid));  // a grey is an antialiased black
   CurvePixelTest blackNoGrid(PickedColour{kBlack, PickedColour::kDefaultTolerance, {kGrid}}, kWhite);
   EXPECT_FALSE(blackNoGrid.Hit(kGrid));
