@@ -158,16 +158,26 @@ void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, boo
 
 void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, bool skipWhite) {
   // The bounds are tested inline; the dominance rule only for pixels
-  // inside them, which keeps the scan of a mostly white picture cheap.
+  // inside them. Neighbouring pixels mostly share their colour (the page, a
+  // line), so the class is asked only when it changes.
   const int rule = std::clamp(colours_.rule, -3, 3);
   const ColourClass& k = colours_;
-  Count(picture, search, skipWhite, [&](Colour c) {
+  const auto accepts = [&](Colour c) {
     const int ch[3] = {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                        static_cast<int>(c >> 16)};
     if (ch[0] < k.lower[0] || ch[0] > k.upper[0] || ch[1] < k.lower[1] || ch[1] > k.upper[1] ||
         ch[2] < k.lower[2] || ch[2] > k.upper[2])
       return false;
     return rule == 0 || k.Accepts(c);
+  };
+  Colour last = ~0u;
+  bool lastHit = false;
+  Count(picture, search, skipWhite, [&](Colour c) {
+    if (c != last) {
+      last = c;
+      lastHit = accepts(c);
+    }
+    return lastHit;
   });
 }
 
