@@ -20,8 +20,8 @@
 namespace tracemont {
 namespace {
 
-void CollectRecord(void* collector, const DotValue& record) {
-  static_cast<FitDataCollector*>(collector)->Add(record);
+void CollectRecord(void* collector, double x, double y) {
+  static_cast<FitDataCollector*>(collector)->Add(x, y);
 }
 
 }  // namespace
@@ -30,6 +30,17 @@ CApprox::CApprox(int limit) : coefficientLimit(std::min(limit, 6)) {}
 
 int CApprox::FitFunction(const std::vector<DotValue>& points, FuncParams& params,
                          const std::vector<DotValue>& range) {
+  return FitPoints(std::span<const DotValue>(points), params, range);
+}
+
+int CApprox::FitFunction(std::span<const XyzPoint> points, FuncParams& params,
+                         const std::vector<DotValue>& range) {
+  return FitPoints(points, params, range);
+}
+
+template <class Point>
+int CApprox::FitPoints(std::span<const Point> points, FuncParams& params,
+                       const std::vector<DotValue>& range) {
   if (params.size() > 0) methodId = StoredInt(params[0]);
   if (params.size() > 1) direction = StoredInt(params[1]);
   if (params.size() > 2) n = StoredInt(params[2]);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class CApprox : public PointStatistics {
   // the vector (not for the ellipse).
   int FitFunction(const std::vector<DotValue>& points, FuncParams& params,
                   const std::vector<DotValue>& range);
+  // The same from X, Y and Z alone (Z is not used by the fit).
+  int FitFunction(std::span<const XyzPoint> points, FuncParams& params,
+                  const std::vector<DotValue>& range);
   // The points the last fit measured its deviation on, as argument, value
   // and weight: the prepared points after the range and the regression
   // form's filter (every point for a constant fit asked for). Empty after
@@ -59,6 +63,9 @@ class CApprox : public PointStatistics {
   FuncParams result;
 
  private:
+  template <class Point>
+  int FitPoints(std::span<const Point> points, FuncParams& params,
+                const std::vector<DotValue>& range);
   // The fitter of the working method on the prepared points.
   int FitMethod(FitTarget& target, const FitRange& range, const FitData& data) const;
 

@@ -58,7 +58,7 @@ void FitDataCollector::Finish() {
 void PrepareFitData(const std::vector<DotValue>& points, const std::vector<DotValue>& range,
                     bool filterByRange, int direction, FitData& out) {
   FitDataCollector collector(range, filterByRange, direction, points.size(), out);
-  for (const DotValue& p : points) collector.Add(p);
+  for (const DotValue& p : points) collector.Add(p.x, p.y);
   collector.Finish();
 }
 

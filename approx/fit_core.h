@@ -91,11 +91,10 @@ class FitDataCollector {
   // `out` is resized for `capacity` records (its storage reused).
   FitDataCollector(const std::vector<DotValue>& range, bool filterByRange, int direction,
                    std::size_t capacity, FitData& out);
-  void Add(const DotValue& p) {
-    if (filter_ && !(low_.x <= p.x && p.x <= high_.x && low_.y <= p.y && p.y <= high_.y))
-      return;
-    out_.u[kept_] = reversed_ ? p.y : p.x;
-    out_.v[kept_] = reversed_ ? p.x : p.y;
+  void Add(double x, double y) {
+    if (filter_ && !(low_.x <= x && x <= high_.x && low_.y <= y && y <= high_.y)) return;
+    out_.u[kept_] = reversed_ ? y : x;
+    out_.v[kept_] = reversed_ ? x : y;
     ++kept_;
   }
   void Finish();

@@ -15,12 +15,23 @@ constexpr int kDefaultLabels[] = {str::kPointsMin,   str::kPointsMax, str::kMinM
 
 }  // namespace
 
+namespace {
+
+double X(const DotValue& p) { return p.x; }
+double Y(const DotValue& p) { return p.y; }
+double Z(const DotValue& p) { return p.z; }
+double X(const XyzPoint& p) { return p[0]; }
+double Y(const XyzPoint& p) { return p[1]; }
+double Z(const XyzPoint& p) { return p[2]; }
+
+}  // namespace
+
 double PointStatistics::ComputeStats(const std::vector<DotValue>& points) {
-  return ComputeStats(points, nullptr, nullptr);
+  return ComputeStats(std::span<const DotValue>(points), nullptr, nullptr);
 }
 
-double PointStatistics::ComputeStats(const std::vector<DotValue>& points, RecordVisitor visit,
-                                     void* context) {
+template <class Points>
+double PointStatistics::StatsOf(const Points& points, RecordVisitor visit, void* context) {
   count = static_cast<int>(points.size());
   min = {};
   max = {};
@@ -30,11 +41,11 @@ double PointStatistics::ComputeStats(const std::vector<DotValue>& points, Record
   if (points.empty()) return 0.0;
   // X, Y and Z are handled side by side; the first point sets min and max,
   // later points move them only when strictly beyond.
-  double lo[3] = {points[0].x, points[0].y, points[0].z};
+  double lo[3] = {X(points[0]), Y(points[0]), Z(points[0])};
   double hi[3] = {lo[0], lo[1], lo[2]};
   double sum[3] = {0.0, 0.0, 0.0};
-  for (const DotValue& p : points) {
-    const double v[3] = {p.x, p.y, p.z};
+  for (const auto& p : points) {
+    const double v[3] = {X(p), Y(p), Z(p)};
     for (int k = 0; k < 3; ++k) {
       if (v[k] < lo[k]) lo[k] = v[k];
       if (v[k] > hi[k]) hi[k] = v[k];
@@ -44,11 +55,11 @@ double PointStatistics::ComputeStats(const std::vector<DotValue>& points, Record
   const double m[3] = {sum[0] / count, sum[1] / count, sum[2] / count};
   double squares[3] = {0.0, 0.0, 0.0};
   double cross = 0.0;
-  for (const DotValue& p : points) {
-    if (visit) visit(context, p);
-    const double dx = p.x - m[0];
-    const double dy = p.y - m[1];
-    const double dz = p.z - m[2];
+  for (const auto& p : points) {
+    if (visit) visit(context, X(p), Y(p));
+    const double dx = X(p) - m[0];
+    const double dy = Y(p) - m[1];
+    const double dz = Z(p) - m[2];
     squares[0] += dx * dx;
     squares[1] += dy * dy;
     squares[2] += dz * dz;
@@ -63,6 +74,16 @@ double PointStatistics::ComputeStats(const std::vector<DotValue>& points, Record
   correlation =
       deviation[0] * deviation[1] == 0.0 ? 0.0 : cross / count / deviation[0] / deviation[1];
   return correlation;
+}
+
+double PointStatistics::ComputeStats(std::span<const DotValue> points, RecordVisitor visit,
+                                     void* context) {
+  return StatsOf(points, visit, context);
+}
+
+double PointStatistics::ComputeStats(std::span<const XyzPoint> points, RecordVisitor visit,
+                                     void* context) {
+  return StatsOf(points, visit, context);
 }
 
 double PointStatistics::GetStat(int kind, int axis) const {

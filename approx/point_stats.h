@@ -5,12 +5,17 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/dot_value.h"
 
 namespace tracemont {
+
+// X, Y and Z of a point without the rest of its record: a request of
+// millions of points is fitted from these, a quarter of the records' size.
+using XyzPoint = std::array<double, 3>;
 
 // Statistic kinds of GetStat and StatRows.
 namespace stat {
@@ -45,10 +50,15 @@ class PointStatistics {
   double correlation = 0.0;
 
  protected:
-  // Sees every record during the second pass over the points, so that a
-  // caller can prepare its own arrays without a third pass.
-  using RecordVisitor = void (*)(void* context, const DotValue& record);
-  double ComputeStats(const std::vector<DotValue>& points, RecordVisitor visit, void* context);
+  // Sees X and Y of every point during the second pass over the points, so
+  // that a caller can prepare its own arrays without a third pass.
+  using RecordVisitor = void (*)(void* context, double x, double y);
+  double ComputeStats(std::span<const DotValue> points, RecordVisitor visit, void* context);
+  double ComputeStats(std::span<const XyzPoint> points, RecordVisitor visit, void* context);
+
+ private:
+  template <class Points>
+  double StatsOf(const Points& points, RecordVisitor visit, void* context);
 };
 
 }  // namespace tracemont

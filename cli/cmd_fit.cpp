@@ -179,8 +179,8 @@ std::vector<double> NumbersOf(Element json, const std::string& what) {
   return out;
 }
 
-// A point as x, y, z: a third of a DotValue, for requests of many points.
-using Xyz = std::array<double, 3>;
+// A point as x, y, z: a quarter of a DotValue, for requests of many points.
+using Xyz = XyzPoint;
 
 Xyz XyzOf(Element json, const std::string& what) {
   simdjson::dom::array array;
@@ -241,14 +241,14 @@ std::vector<DotValue> BoundingRange(double x0, double y0, double x1, double y1) 
   return {DotValue(x0, y0), DotValue(x0, y1), DotValue(x1, y1), DotValue(x1, y0)};
 }
 
-std::vector<DotValue> BoundingRange(const std::vector<DotValue>& points) {
+std::vector<DotValue> BoundingRange(const std::vector<Xyz>& points) {
   if (points.empty()) return BoundingRange(0, 0, 0, 0);
-  double x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
-  for (const DotValue& p : points) {
-    x0 = std::min(x0, p.x);
-    x1 = std::max(x1, p.x);
-    y0 = std::min(y0, p.y);
-    y1 = std::max(y1, p.y);
+  double x0 = points[0][0], x1 = points[0][0], y0 = points[0][1], y1 = points[0][1];
+  for (const Xyz& p : points) {
+    x0 = std::min(x0, p[0]);
+    x1 = std::max(x1, p[0]);
+    y0 = std::min(y0, p[1]);
+    y1 = std::max(y1, p[1]);
   }
   return BoundingRange(x0, y0, x1, y1);
 }
@@ -421,14 +421,10 @@ JsonObject StatisticsOf(const FitStatistics& stats) {
 }
 
 JsonObject Fit(FitRequest fit, const FitOptions& options) {
-  std::vector<DotValue> points;
-  points.reserve(fit.points.size());
-  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
-  for (const Xyz& p : fit.points) points.emplace_back(p[0], p[1], p[2]);
-  std::vector<Xyz>().swap(fit.points);
-  if (fit.range.empty()) fit.range = BoundingRange(points);
+  // Fitted from the triples as read: records would be four times their size.
+  if (fit.range.empty()) fit.range = BoundingRange(fit.points);
   JsonObject answer;
-  answer["result"] = fit.approx.FitFunction(points, fit.params, fit.range);
+  answer["result"] = fit.approx.FitFunction(std::span<const Xyz>(fit.points), fit.params, fit.range);
   answer["params"] = ToJson(fit.params);
   if (options.statistics)
     answer["statistics"] = StatisticsOf(ComputeFitStatistics(fit.params, fit.approx.FittedData()));
