@@ -32,6 +32,7 @@
 #include "base/text.h"
 #include "cli/command.h"
 #include "cli/json.h"
+#include "cli/request_reader.h"
 #include "cli/progress.h"
 
 namespace tracemont::cli {
@@ -126,68 +127,64 @@ void Write(std::ostream& out, const Json& json) {
 }
 
 // --- reading request fields ---------------------------------------------------
-// Requests are read straight from the parsed document (no copy into a
-// tree of our own): a request of a million points is two million numbers.
 
-using Element = simdjson::dom::element;
-using Request = simdjson::dom::object;
+using Kind = JsonValue::Kind;
 
-std::optional<Element> Member(const Request& request, std::string_view name) {
-  Element value;
-  if (request.at_key(name).get(value)) return std::nullopt;
-  return value;
+// The member that comes first; nullptr if none.
+const JsonValue* Member(const JsonValue& request, std::string_view name) {
+  for (const auto& [key, value] : request.members)
+    if (key == name) return &value;
+  return nullptr;
 }
 
 // A number, or one of the strings that stand for non-finite numbers.
-std::optional<double> NumberIn(Element json) {
-  double d = 0.0;
-  if (!json.get_double().get(d)) return d;
-  std::string_view s;
-  if (!json.get_string().get(s)) {
-    if (s == "nan") return std::nan("");
-    if (s == "inf") return HUGE_VAL;
-    if (s == "-inf") return -HUGE_VAL;
+std::optional<double> NumberIn(const JsonValue& json) {
+  if (json.kind == Kind::kNumber) return json.number;
+  if (json.kind == Kind::kString) {
+    if (json.text == "nan") return std::nan("");
+    if (json.text == "inf") return HUGE_VAL;
+    if (json.text == "-inf") return -HUGE_VAL;
   }
   return std::nullopt;
 }
 
-double NumberOf(Element json, const std::string& what) {
+double NumberOf(const JsonValue& json, const std::string& what) {
   const auto number = NumberIn(json);
   if (!number) throw RequestError(what + " must be a number");
   return *number;
 }
 
-int IntOf(Element json, const std::string& what) {
+int IntOf(const JsonValue& json, const std::string& what) {
   const double v = NumberOf(json, what);
   if (!(v >= -2147483648.0 && v <= 2147483647.0)) throw RequestError(what + " is out of range");
   return static_cast<int>(v);
 }
 
-std::optional<std::string> StringOf(Element json) {
-  std::string_view s;
-  if (json.get_string().get(s)) return std::nullopt;
-  return std::string(s);
+std::optional<std::string> StringOf(const JsonValue& json) {
+  if (json.kind != Kind::kString) return std::nullopt;
+  return json.text;
 }
 
-std::vector<double> NumbersOf(Element json, const std::string& what) {
-  simdjson::dom::array array;
-  if (json.get_array().get(array)) throw RequestError(what + " must be an array of numbers");
-  std::vector<double> out;
-  out.reserve(array.size());
+std::vector<double> NumbersOf(const JsonValue& json, const std::string& what) {
   const std::string entry = what + " entry";
-  for (const Element item : array) out.push_back(NumberOf(item, entry));
+  // Rows of numbers: the first item is no number.
+  if (json.kind == Kind::kRows) throw RequestError(entry + " must be a number");
+  if (json.kind != Kind::kArray) throw RequestError(what + " must be an array of numbers");
+  std::vector<double> out;
+  out.reserve(json.items.size());
+  for (const JsonValue& item : json.items) out.push_back(NumberOf(item, entry));
   return out;
 }
 
 // A point as x, y, z: a quarter of a DotValue, for requests of many points.
 using Xyz = XyzPoint;
 
-Xyz XyzOf(Element json, const std::string& what) {
-  simdjson::dom::array array;
-  if (json.get_array().get(array)) throw RequestError(what + " must be an array of numbers");
+Xyz XyzOf(const JsonValue& json, const std::string& what) {
+  if (json.kind == Kind::kRows) throw RequestError(what + " entry must be a number");
+  if (json.kind != Kind::kArray) throw RequestError(what + " must be an array of numbers");
   Xyz v = {0, 0, 0};
   std::size_t count = 0;
-  for (const Element item : array) {
+  for (const JsonValue& item : json.items) {
     if (count == 3) throw RequestError(what + " must be [x, y] or [x, y, z]");
     const auto number = NumberIn(item);
     if (!number) throw RequestError(what + " entry must be a number");
@@ -197,27 +194,37 @@ Xyz XyzOf(Element json, const std::string& what) {
   return v;
 }
 
-DotValue PointOf(Element json, const std::string& what) {
+DotValue PointOf(const JsonValue& json, const std::string& what) {
   const Xyz v = XyzOf(json, what);
   return DotValue(v[0], v[1], v[2]);
 }
 
-// The points of a member as DotValue records or as Xyz.
+// The points of a member as DotValue records or as Xyz. Rows read as
+// triples are taken over, not copied.
 template <class Point>
-std::vector<Point> PointListOf(const Request& request, const char* name, bool required) {
-  const auto json = Member(request, name);
+std::vector<Point> PointListOf(JsonValue& request, const char* name, bool required) {
+  JsonValue* json = request.First(name);
   if (!json) {
     if (required) throw RequestError(std::string("missing \"") + name + "\"");
     return {};
   }
-  simdjson::dom::array array;
-  if (json->get_array().get(array))
+  if (json->kind == Kind::kRows) {
+    if constexpr (std::is_same_v<Point, Xyz>) {
+      return std::move(json->rows);
+    } else {
+      std::vector<Point> points;
+      points.reserve(json->rows.size());
+      for (const Xyz& p : json->rows) points.emplace_back(p[0], p[1], p[2]);
+      return points;
+    }
+  }
+  if (json->kind != Kind::kArray)
     throw RequestError(std::string("\"") + name + "\" must be an array of points");
   std::vector<Point> points;
-  points.reserve(array.size());
+  points.reserve(json->items.size());
   PreferHugePages(points.data(), points.capacity() * sizeof(Point));
   const std::string what = std::string("a point of \"") + name + "\"";
-  for (const Element item : array) {
+  for (const JsonValue& item : json->items) {
     if constexpr (std::is_same_v<Point, DotValue>)
       points.push_back(PointOf(item, what));
     else
@@ -226,11 +233,11 @@ std::vector<Point> PointListOf(const Request& request, const char* name, bool re
   return points;
 }
 
-std::vector<DotValue> PointsOf(const Request& request, const char* name, bool required) {
+std::vector<DotValue> PointsOf(JsonValue& request, const char* name, bool required) {
   return PointListOf<DotValue>(request, name, required);
 }
 
-FuncParams ParamsOf(const Request& request) {
+FuncParams ParamsOf(const JsonValue& request) {
   const auto json = Member(request, "params");
   if (!json) throw RequestError("missing \"params\"");
   return NumbersOf(*json, "\"params\"");
@@ -279,15 +286,13 @@ struct DescribeRequest {
   std::vector<Sampling> samples;
 };
 
-DescribeRequest ReadDescribe(const Request& request) {
+DescribeRequest ReadDescribe(const JsonValue& request) {
   DescribeRequest out;
   if (const auto json = Member(request, "eval")) out.eval = NumbersOf(*json, "\"eval\"");
   if (const auto json = Member(request, "samples")) {
-    simdjson::dom::array list;
-    if (json->get_array().get(list)) throw RequestError("\"samples\" must be an array of objects");
-    for (const Element item : list) {
-      Request sampling;
-      if (item.get_object().get(sampling))
+    if (json->kind != Kind::kArray) throw RequestError("\"samples\" must be an array of objects");
+    for (const JsonValue& sampling : json->items) {
+      if (sampling.kind != Kind::kObject)
         throw RequestError("\"samples\" must be an array of objects");
       DescribeRequest::Sampling& s = out.samples.emplace_back();
       if (const auto j = Member(sampling, "cornerA")) s.cornerA = PointOf(*j, "\"cornerA\"");
@@ -340,11 +345,11 @@ void DescribeVector(const DescribeRequest& request, const FuncParams& params,
   answer["samples"] = samples;
 }
 
-void ReadApproxSettings(const Request& request, CApprox& approx) {
-  const auto json = Member(request, "approx");
+void ReadApproxSettings(const JsonValue& request, CApprox& approx) {
+  const JsonValue* json = Member(request, "approx");
   if (!json) return;
-  Request settings;
-  if (json->get_object().get(settings)) throw RequestError("\"approx\" must be an object");
+  if (json->kind != Kind::kObject) throw RequestError("\"approx\" must be an object");
+  const JsonValue& settings = *json;
   const auto text = [&](const char* name) -> std::optional<std::string> {
     const auto j = Member(settings, name);
     if (!j) return std::nullopt;
@@ -374,7 +379,7 @@ struct FitRequest {
   DescribeRequest describe;
 };
 
-FitRequest ReadFit(const Request& request) {
+FitRequest ReadFit(JsonValue& request) {
   FitRequest fit;
   fit.points = PointListOf<Xyz>(request, "points", true);
   fit.params = ParamsOf(request);
@@ -433,7 +438,7 @@ JsonObject Fit(FitRequest fit, const FitOptions& options) {
   return answer;
 }
 
-JsonObject Vector(const Request& request, const FitOptions& options) {
+JsonObject Vector(const JsonValue& request, const FitOptions& options) {
   const FuncParams params = ParamsOf(request);
   JsonObject answer;
   answer["valid"] = IsValidParams(params);
@@ -445,7 +450,7 @@ JsonObject Vector(const Request& request, const FitOptions& options) {
   return answer;
 }
 
-JsonObject Stats(const Request& request) {
+JsonObject Stats(JsonValue& request) {
   const std::vector<DotValue> points = PointsOf(request, "points", true);
   CApprox approx(6);
   approx.ComputeStats(points);
@@ -467,7 +472,7 @@ JsonObject Stats(const Request& request) {
   return answer;
 }
 
-JsonObject Interfacing(const Request& request) {
+JsonObject Interfacing(JsonValue& request) {
   const std::vector<DotValue> points = PointsOf(request, "points", true);
   const auto rows = Member(request, "rows");
   const auto cols = Member(request, "cols");
@@ -481,7 +486,7 @@ JsonObject Interfacing(const Request& request) {
   return answer;
 }
 
-JsonObject DeleteSectionOp(const Request& request) {
+JsonObject DeleteSectionOp(const JsonValue& request) {
   FuncParams params = ParamsOf(request);
   const auto index = Member(request, "index");
   if (!index) throw RequestError("missing \"index\"");
@@ -491,29 +496,17 @@ JsonObject DeleteSectionOp(const Request& request) {
   return answer;
 }
 
-constexpr std::size_t kLargeRequest = 1 << 20;
-
-JsonObject Answer(JsonReader& reader, std::string& line, const FitOptions& options) {
-  Element request;
-  try {
-    request = reader.Parse(line);
-  } catch (const JsonError& e) {
-    throw RequestError("malformed JSON: " + e.what);
-  }
-  // The parsed form holds all it needs; past a megabyte the text's memory
-  // is given back at once.
-  const bool large = line.size() >= kLargeRequest;
-  if (large) std::string().swap(line);
-  Request object;
-  if (request.get_object().get(object)) throw RequestError("a request must be a JSON object");
-  const auto op = Member(object, "op");
+JsonObject Answer(RequestLine& line, const FitOptions& options) {
+  if (!line.error.empty()) throw RequestError("malformed JSON: " + line.error);
+  JsonValue& object = line.value;
+  if (object.kind != Kind::kObject) throw RequestError("a request must be a JSON object");
+  const JsonValue* op = Member(object, "op");
   const std::optional<std::string> name = op ? StringOf(*op) : std::nullopt;
   if (!name) throw RequestError("missing \"op\"");
   if (*name == "fit") {
     FitRequest fit = ReadFit(object);
-    // The parsed form goes before the fit: for a million points it is twice
-    // the points' size.
-    if (large) reader.Release();
+    // What is left of the request goes before the fit.
+    line.value = JsonValue();
     return Fit(std::move(fit), options);
   }
   if (*name == "vector") return Vector(object, options);
@@ -565,19 +558,19 @@ int RunFit(const FitArgs& a, CommandIo& io) {
     iterating = true;
     iterations.Report(iteration, most);
   });
-  JsonReader reader;
-  std::string line;
+  RequestReader reader(io.in);
   long long requests = 0;
   while (true) {
     progress.Pause();
-    if (!std::getline(io.in, line)) break;
-    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    RequestLine line = reader.Next();
+    if (line.end) break;
+    if (line.blank) continue;
     request = "request " + std::to_string(++requests);
     iterating = false;
     progress.Step(request);
     Json answer;
     try {
-      answer = Answer(reader, line, options);
+      answer = Answer(line, options);
     } catch (const RequestError& e) {
       answer = JsonObject{{"error", e.what()}};
     } catch (const std::bad_alloc&) {

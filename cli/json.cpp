@@ -82,6 +82,8 @@ JsonValue ParseJson(std::string text) {
   return FromElement(reader.Parse(text));
 }
 
+JsonValue ToJsonValue(simdjson::dom::element element) { return FromElement(element); }
+
 // A JSON string. Formula texts are byte strings: valid UTF-8 passes through,
 // any other byte is written as the character of the same code.
 std::string JsonNumber(double v) {

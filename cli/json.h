@@ -6,10 +6,13 @@
 
 #include <simdjson.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "approx/point_stats.h"
 
 namespace tracemont::cli {
 
@@ -33,15 +36,27 @@ class JsonReader {
   simdjson::dom::parser parser_;
 };
 
-// A small JSON value for short requests, read through JsonReader.
+// A JSON value as the commands read it.
 struct JsonValue {
-  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
+  // kRows is an array whose items are all arrays of two or three numbers
+  // (points), kept as triples: a request of millions of points is read
+  // into this form, a few times smaller than a value per number.
+  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject, kRows };
   Kind kind = Kind::kNull;
   bool boolean = false;
   double number = 0.0;
   std::string text;
   std::vector<JsonValue> items;
   std::vector<std::pair<std::string, JsonValue>> members;
+  std::vector<XyzPoint> rows;            // kRows: x, y and z (0 for a row of two)
+  std::vector<std::uint8_t> rowWidths;  // kRows: 2 or 3 per row
+
+  // The member of an object that comes first; nullptr if none.
+  JsonValue* First(std::string_view name) {
+    for (auto& [key, value] : members)
+      if (key == name) return &value;
+    return nullptr;
+  }
 
   // The member of an object (the last one when repeated); nullptr if none.
   const JsonValue* Find(std::string_view name) const {
@@ -54,6 +69,8 @@ struct JsonValue {
 
 // The one value of `text` as a JsonValue; throws JsonError.
 JsonValue ParseJson(std::string text);
+// The value of a parsed text as a JsonValue (no kRows).
+JsonValue ToJsonValue(simdjson::dom::element element);
 
 // A JSON string: valid UTF-8 passes through, any other byte is written as the
 // character of the same code, control characters escaped.

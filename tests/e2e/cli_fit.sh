@@ -25,7 +25,7 @@ src="$2"
 cli="$bin/tracemont-cli"
 source "$src/tests/e2e/lib/checks.bash"
 
-answers=$("$cli" fit <<'REQUESTS'
+requests=$(cat <<'REQUESTS'
 {"op":"fit","points":[[0,1],[1,3],[2,5],[3,7]],"params":[0,0,1],"eval":[10],"samples":[{"S":5,"straight":1}]}
 {"op":"vector","params":[20,0,2,0,0,4,10,0,0,0,3,7,0],"eval":[1,3],"samples":[{"cornerA":[0,0],"cornerC":[4,0],"S":2,"subdivide":1,"centre":1}]}
 {"op":"stats","points":[[0,0,1],[1,2,1],[2,4,1]]}
@@ -40,6 +40,7 @@ not json
 {"op":"fit","points":[[0,1],[1,3],[2,5],[3,7]],"params":[90,0,1],"approx":{"formula":"a+b*u","settings":[1,0,0]},"eval":[10]}
 REQUESTS
 )
+answers=$("$cli" fit <<<"$requests")
 check "exit status" 0 $?
 
 expected=$(cat <<'ANSWERS'
@@ -74,6 +75,39 @@ answers=$({ large '[10]'; large '["x"]'; echo '{"op":"fit","points":[[0,1],[1,3]
 check_diff "large requests" 'Y =    1 +    2*X
 {"error":"\"eval\" entry must be a number"}
 Y =    1 +    2*X' "$answers"
+
+# The same requests made longer than a megabyte with white space (such
+# lines are read while they arrive, their points kept as triples): the same
+# answers; only the reader's words for a text that is not JSON differ.
+pad() {
+  awk 'BEGIN { pad = " "; while (length(pad) < 1100000) pad = pad pad }
+    { if (NF) { if (/^[{]/) $0 = "{" pad substr($0, 2); else $0 = pad $0 } print }'
+}
+malformed() { sed 's/^{"error":"malformed JSON: .*/MALFORMED/'; }
+check_diff "padded requests" "$(malformed <<<"$expected")" \
+  "$(pad <<<"$requests" | "$cli" fit | malformed)"
+# Points that turn out not to be rows of numbers alone, after rows that
+# are: a row of four numbers, non-finite numbers as strings, an object.
+others='{"op":"fit","params":[0,0,1],"points":[[0,1],[1,3],[2,5,7],[1,2,3,4]]}
+{"op":"stats","points":[[0,1],[1,3],["inf",1]]}
+{"op":"fit","params":[0,0,1],"points":[[0,1],[1,3],{"x":1}]}
+{"op":"fit","params":[[0,0,1]],"points":[[0,1],[1,3]]}
+{"op":"fit","params":[0,0,1],"points":[[0,1],[1,3]],"eval":[[1,2]],"samples":[[1,2]]}'
+check_diff "padded requests of other values" "$("$cli" fit <<<"$others")" "$(pad <<<"$others" | "$cli" fit)"
+answer=$(printf '[%.0s' $(seq 2000) | pad | "$cli" fit)
+check "a long text nested too deeply" '{"error":"malformed JSON: the text is nested too deeply"}' "$answer"
+
+# A client that waits for each answer before it writes the next request.
+coproc FIT { "$cli" fit; }
+to_fit=${FIT[1]} from_fit=${FIT[0]} fit_pid=$FIT_PID
+for n in 1 2; do
+  echo "{\"op\":\"fit\",\"points\":[[0,$n],[1,$((n + 2))]],\"params\":[0,0,1]}" >&"$to_fit"
+  answer=""
+  read -r -t 10 answer <&"$from_fit"
+  check "answer $n while the input stays open" '"describe1":["Y =' "$(grep -o '"describe1":\["Y =' <<<"$answer")"
+done
+exec {to_fit}>&-
+wait "$fit_pid"
 
 check_refused "fit with an argument" 2 "$cli" fit extra
 
