@@ -86,7 +86,8 @@ using Kind = JsonValue::Kind;
 // is the same as from a text read whole.
 class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeBuilder> {
  public:
-  // Nesting beyond this is refused, as texts read whole are.
+  // Nesting beyond this is refused, as in texts read whole; it also keeps
+  // the reader's recursion shallow.
   static constexpr std::size_t kMaxDepth = 1024;
 
   bool Null() { return Add(JsonValue{}); }
@@ -296,7 +297,7 @@ RequestLine RequestReader::ParseLarge(std::string head) {
   {
     LineStream stream(*this, head);
     constexpr unsigned kFlags = rapidjson::kParseNumbersAsStringsFlag |
-                                rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+                                rapidjson::kParseValidateEncodingFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
     stream.Return();
     std::string().swap(head);
