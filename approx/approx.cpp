@@ -38,6 +38,11 @@ int CApprox::FitFunction(std::span<const XyzPoint> points, FuncParams& params,
   return FitPoints(points, params, range);
 }
 
+int CApprox::FitFunction(std::span<const XyPoint> points, FuncParams& params,
+                         const std::vector<DotValue>& range) {
+  return FitPoints(points, params, range);
+}
+
 template <class Point>
 int CApprox::FitPoints(std::span<const Point> points, FuncParams& params,
                        const std::vector<DotValue>& range) {

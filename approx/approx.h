@@ -36,8 +36,10 @@ class CApprox : public PointStatistics {
   // the vector (not for the ellipse).
   int FitFunction(const std::vector<DotValue>& points, FuncParams& params,
                   const std::vector<DotValue>& range);
-  // The same from X, Y and Z alone (Z is not used by the fit).
+  // The same from X, Y and Z alone, or from X and Y of points whose Z is 0.
   int FitFunction(std::span<const XyzPoint> points, FuncParams& params,
+                  const std::vector<DotValue>& range);
+  int FitFunction(std::span<const XyPoint> points, FuncParams& params,
                   const std::vector<DotValue>& range);
   // The points the last fit measured its deviation on, as argument, value
   // and weight: the prepared points after the range and the regression

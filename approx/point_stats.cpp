@@ -23,6 +23,9 @@ double Z(const DotValue& p) { return p.z; }
 double X(const XyzPoint& p) { return p[0]; }
 double Y(const XyzPoint& p) { return p[1]; }
 double Z(const XyzPoint& p) { return p[2]; }
+double X(const XyPoint& p) { return p[0]; }
+double Y(const XyPoint& p) { return p[1]; }
+double Z(const XyPoint&) { return 0.0; }
 
 }  // namespace
 
@@ -82,6 +85,11 @@ double PointStatistics::ComputeStats(std::span<const DotValue> points, RecordVis
 }
 
 double PointStatistics::ComputeStats(std::span<const XyzPoint> points, RecordVisitor visit,
+                                     void* context) {
+  return StatsOf(points, visit, context);
+}
+
+double PointStatistics::ComputeStats(std::span<const XyPoint> points, RecordVisitor visit,
                                      void* context) {
   return StatsOf(points, visit, context);
 }

@@ -16,6 +16,8 @@ namespace tracemont {
 // X, Y and Z of a point without the rest of its record: a request of
 // millions of points is fitted from these, a quarter of the records' size.
 using XyzPoint = std::array<double, 3>;
+// X and Y alone, for points whose Z is 0.
+using XyPoint = std::array<double, 2>;
 
 // Statistic kinds of GetStat and StatRows.
 namespace stat {
@@ -55,6 +57,7 @@ class PointStatistics {
   using RecordVisitor = void (*)(void* context, double x, double y);
   double ComputeStats(std::span<const DotValue> points, RecordVisitor visit, void* context);
   double ComputeStats(std::span<const XyzPoint> points, RecordVisitor visit, void* context);
+  double ComputeStats(std::span<const XyPoint> points, RecordVisitor visit, void* context);
 
  private:
   template <class Points>

@@ -5,8 +5,8 @@
 # that what remains is reading the request and fitting it; beside it numpy
 # reading the same JSON (json.load) and fitting it (numpy.polyfit) as a whole
 # process. Then the peak resident memory of both on the same request,
-# against the point data (x, y and z of a million points as doubles, 24 MB);
-# goal: within 3x of it. The peer comes from Debian's python3-numpy
+# against the point data (x, y and z of a million points as doubles, 24 MB),
+# as a whole process and less the program's start-up; goal: within 3x. The peer comes from Debian's python3-numpy
 # (benchmark only).
 # Usage: bench/fit_request_peers.sh [path/to/tracemont-cli]
 set -euo pipefail
@@ -47,9 +47,16 @@ echo "fit request of 1,000,000 points ($(( $(stat -c %s "$work/large.jsonl") / 1
   "ratio $(ratio "$peer" "$large")x"
 data_mb=24
 ours_mib=$(peak_mib "$work/large.jsonl" "$cli" fit)
+# The program's own start-up (its libraries, Qt's among them, which the
+# rendering subcommands need) is paid by any request; what the request adds
+# is the peak less that of a one-point request.
+base_mib=$(peak_mib "$work/small.jsonl" "$cli" fit)
 peer_mib=$(peak_mib "$work/large.jsonl" "${numpy_fit[@]}")
-r=$(ratio "$(awk -v m="$ours_mib" 'BEGIN { print m * 1.048576 }')" "$data_mb")
-echo "fit request of 1,000,000 points, peak memory: tracemont-cli ${ours_mib} MiB, numpy ${peer_mib} MiB;" \
-  "${r}x the ${data_mb} MB of point data (goal <= 3)"
-table_row "fit request of 1M points: peak memory (per ${data_mb} MB of point data)" "${ours_mib} MiB" \
-  "numpy ${peer_mib} MiB" "${r}x data" "<= 3x data"
+to_mb() { awk -v m="$1" 'BEGIN { print m * 1.048576 }'; }
+r=$(ratio "$(to_mb "$ours_mib")" "$data_mb")
+r_request=$(ratio "$(to_mb $((ours_mib - base_mib)))" "$data_mb")
+echo "fit request of 1,000,000 points, peak memory: tracemont-cli ${ours_mib} MiB (start-up ${base_mib} MiB," \
+  "the request $((ours_mib - base_mib)) MiB), numpy ${peer_mib} MiB; ${r}x the ${data_mb} MB of point data" \
+  "as a whole process, ${r_request}x for the request (goal <= 3)"
+table_row "fit request of 1M points: peak memory (per ${data_mb} MB of point data)" \
+  "${ours_mib} MiB (${base_mib} at start-up)" "numpy ${peer_mib} MiB" "${r}x data (request ${r_request}x)" "<= 3x data"

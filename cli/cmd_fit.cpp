@@ -209,14 +209,13 @@ std::vector<Point> PointListOf(JsonValue& request, const char* name, bool requir
     return {};
   }
   if (json->kind == Kind::kRows) {
-    if constexpr (std::is_same_v<Point, Xyz>) {
-      return std::move(json->rows);
-    } else {
-      std::vector<Point> points;
-      points.reserve(json->rows.size());
-      for (const Xyz& p : json->rows) points.emplace_back(p[0], p[1], p[2]);
-      return points;
+    std::vector<Point> points;
+    points.reserve(json->rows.size());
+    for (std::size_t i = 0; i < json->rows.size(); ++i) {
+      const double z = json->rowZ.empty() ? 0.0 : json->rowZ[i];
+      points.push_back(Point{json->rows[i][0], json->rows[i][1], z});
     }
+    return points;
   }
   if (json->kind != Kind::kArray)
     throw RequestError(std::string("\"") + name + "\" must be an array of points");
@@ -248,10 +247,11 @@ std::vector<DotValue> BoundingRange(double x0, double y0, double x1, double y1) 
   return {DotValue(x0, y0), DotValue(x0, y1), DotValue(x1, y1), DotValue(x1, y0)};
 }
 
-std::vector<DotValue> BoundingRange(const std::vector<Xyz>& points) {
+template <class Point>
+std::vector<DotValue> BoundingRange(const std::vector<Point>& points) {
   if (points.empty()) return BoundingRange(0, 0, 0, 0);
   double x0 = points[0][0], x1 = points[0][0], y0 = points[0][1], y1 = points[0][1];
-  for (const Xyz& p : points) {
+  for (const Point& p : points) {
     x0 = std::min(x0, p[0]);
     x1 = std::max(x1, p[0]);
     y0 = std::min(y0, p[1]);
@@ -373,6 +373,9 @@ void ReadApproxSettings(const JsonValue& request, CApprox& approx) {
 // Everything a fit request holds, read in the order its errors are named.
 struct FitRequest {
   std::vector<Xyz> points;
+  // In place of `points` when every point has two numbers (a long request
+  // read as rows): X and Y as read, nothing copied.
+  std::vector<XyPoint> pairs;
   FuncParams params;
   std::vector<DotValue> range;  // empty: the points' bounding range
   CApprox approx{6};
@@ -381,7 +384,11 @@ struct FitRequest {
 
 FitRequest ReadFit(JsonValue& request) {
   FitRequest fit;
-  fit.points = PointListOf<Xyz>(request, "points", true);
+  JsonValue* points = request.First("points");
+  if (points && points->kind == Kind::kRows && points->rowZ.empty())
+    fit.pairs = std::move(points->rows);
+  else
+    fit.points = PointListOf<Xyz>(request, "points", true);
   fit.params = ParamsOf(request);
   fit.range = PointsOf(request, "range", false);
   if (Member(request, "range") && fit.range.size() != 4)
@@ -427,9 +434,11 @@ JsonObject StatisticsOf(const FitStatistics& stats) {
 
 JsonObject Fit(FitRequest fit, const FitOptions& options) {
   // Fitted from the triples as read: records would be four times their size.
-  if (fit.range.empty()) fit.range = BoundingRange(fit.points);
+  const bool pairs = !fit.pairs.empty();
+  if (fit.range.empty()) fit.range = pairs ? BoundingRange(fit.pairs) : BoundingRange(fit.points);
   JsonObject answer;
-  answer["result"] = fit.approx.FitFunction(std::span<const Xyz>(fit.points), fit.params, fit.range);
+  answer["result"] = pairs ? fit.approx.FitFunction(std::span<const XyPoint>(fit.pairs), fit.params, fit.range)
+                           : fit.approx.FitFunction(std::span<const Xyz>(fit.points), fit.params, fit.range);
   answer["params"] = ToJson(fit.params);
   if (options.statistics)
     answer["statistics"] = StatisticsOf(ComputeFitStatistics(fit.params, fit.approx.FittedData()));

@@ -39,8 +39,8 @@ class JsonReader {
 // A JSON value as the commands read it.
 struct JsonValue {
   // kRows is an array whose items are all arrays of two or three numbers
-  // (points), kept as triples: a request of millions of points is read
-  // into this form, a few times smaller than a value per number.
+  // (points), kept as plain numbers: a request of millions of points is
+  // read into this form, many times smaller than a value per number.
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject, kRows };
   Kind kind = Kind::kNull;
   bool boolean = false;
@@ -48,8 +48,11 @@ struct JsonValue {
   std::string text;
   std::vector<JsonValue> items;
   std::vector<std::pair<std::string, JsonValue>> members;
-  std::vector<XyzPoint> rows;            // kRows: x, y and z (0 for a row of two)
-  std::vector<std::uint8_t> rowWidths;  // kRows: 2 or 3 per row
+  std::vector<XyPoint> rows;  // kRows: x and y
+  // kRows: z (0 for a row of two) and the width of each row, both empty
+  // while every row has two numbers.
+  std::vector<double> rowZ;
+  std::vector<std::uint8_t> rowWidths;
 
   // The member of an object that comes first; nullptr if none.
   JsonValue* First(std::string_view name) {

@@ -155,6 +155,7 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
     frame.value.items.clear();
     frame.value.members.clear();
     frame.value.rows.clear();
+    frame.value.rowZ.clear();
     frame.value.rowWidths.clear();
     frame.key.clear();
     frame.numbers = 0;
@@ -168,8 +169,17 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
       // A row of two or three numbers joins its parent's rows.
       const bool row = frame.numbers >= 2 && frame.value.items.empty() && frame.value.rows.empty();
       if (row && parent.isArray && parent.numbers == 0 && parent.value.items.empty()) {
-        parent.value.rows.push_back({frame.row[0], frame.row[1], frame.numbers == 3 ? frame.row[2] : 0.0});
-        parent.value.rowWidths.push_back(static_cast<std::uint8_t>(frame.numbers));
+        JsonValue& rows = parent.value;
+        rows.rows.push_back({frame.row[0], frame.row[1]});
+        // Z and the widths are kept from the first row of three on.
+        if (frame.numbers == 3 || !rows.rowWidths.empty()) {
+          if (rows.rowWidths.empty()) {
+            rows.rowZ.assign(rows.rows.size() - 1, 0.0);
+            rows.rowWidths.assign(rows.rows.size() - 1, 2);
+          }
+          rows.rowZ.push_back(frame.numbers == 3 ? frame.row[2] : 0.0);
+          rows.rowWidths.push_back(static_cast<std::uint8_t>(frame.numbers));
+        }
         return true;
       }
     }
@@ -192,10 +202,13 @@ class TreeBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TreeB
     for (std::size_t i = 0; i < array.rows.size(); ++i) {
       JsonValue row;
       row.kind = Kind::kArray;
-      for (int k = 0; k < array.rowWidths[i]; ++k) row.items.push_back(NumberValue(array.rows[i][k]));
+      row.items.push_back(NumberValue(array.rows[i][0]));
+      row.items.push_back(NumberValue(array.rows[i][1]));
+      if (!array.rowWidths.empty() && array.rowWidths[i] == 3) row.items.push_back(NumberValue(array.rowZ[i]));
       items.push_back(std::move(row));
     }
     array.rows.clear();
+    array.rowZ.clear();
     array.rowWidths.clear();
     array.items = std::move(items);
   }

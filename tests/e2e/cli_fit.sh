@@ -87,9 +87,12 @@ malformed() { sed 's/^{"error":"malformed JSON: .*/MALFORMED/'; }
 check_diff "padded requests" "$(malformed <<<"$expected")" \
   "$(pad <<<"$requests" | "$cli" fit | malformed)"
 # Points that turn out not to be rows of numbers alone, after rows that
-# are: a row of four numbers, non-finite numbers as strings, an object.
+# are: a row of four numbers, non-finite numbers as strings, an object;
+# rows of two and three numbers mixed.
 others='{"op":"fit","params":[0,0,1],"points":[[0,1],[1,3],[2,5,7],[1,2,3,4]]}
 {"op":"stats","points":[[0,1],[1,3],["inf",1]]}
+{"op":"stats","points":[[0,1],[1,3,5],[2,5],[3,7,-1]]}
+{"op":"fit","params":[0,0,1],"points":[[0,1],[1,3,5],[2,5]],"range":[[0,0],[0,9],[9,9],[9,0]]}
 {"op":"fit","params":[0,0,1],"points":[[0,1],[1,3],{"x":1}]}
 {"op":"fit","params":[[0,0,1]],"points":[[0,1],[1,3]]}
 {"op":"fit","params":[0,0,1],"points":[[0,1],[1,3]],"eval":[[1,2]],"samples":[[1,2]]}'
