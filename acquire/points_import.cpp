@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -347,12 +348,33 @@ class TextChunkReader {
       const bool utf16 = run.size() >= 2 && (run[0] == '\0' || run[1] == '\0');
       return Fail(utf16 ? kMsgUtf16Text : kMsgNulBytes);
     }
+    if (std::memchr(run.data(), '\r', run.size()) == nullptr) return CheckLfLines(run);
     LineCursor lines(run);
     while (!lines.Done()) {
       if (static_cast<long long>(lines.Next().size()) > kMaxImportLineLength)
         return Fail(StrFormat(kMsgLineTooLongFormat, lines_ + 1, kMaxImportLineLength));
       ++lines_;
     }
+    return true;
+  }
+
+  // The same for lines ended by LF alone, without looking at each line: a
+  // line too long is a stretch of more than kMaxImportLineLength bytes
+  // without a line feed, so the check leaps from the last line feed of one
+  // stretch of that length to the next.
+  bool CheckLfLines(std::string_view run) {
+    constexpr auto kMost = static_cast<std::size_t>(kMaxImportLineLength);
+    const char* p = run.data();
+    const char* const end = run.data() + run.size();
+    while (static_cast<std::size_t>(end - p) > kMost) {
+      const void* last = ::memrchr(p, '\n', kMost + 1);
+      if (last == nullptr) {
+        const auto before = std::count(run.data(), p, '\n');
+        return Fail(StrFormat(kMsgLineTooLongFormat, lines_ + before + 1, kMaxImportLineLength));
+      }
+      p = static_cast<const char*>(last) + 1;
+    }
+    lines_ += std::count(run.begin(), run.end(), '\n') + (run.back() != '\n' ? 1 : 0);
     return true;
   }
 
@@ -450,24 +472,120 @@ std::vector<DotValue> CollectPoints(const std::vector<std::string>& lines, const
 
 namespace {
 
+// The character classes of the text rules, one table look-up a byte: the
+// default separators split fields, white space trims them, CR and LF end
+// lines.
+enum : unsigned char { kOther = 0, kSeparator = 1, kTrimmed = 2, kLineEnd = 4 };
+constexpr std::array<unsigned char, 256> MakeTextClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (const char c : kFieldSeparators) classes[static_cast<unsigned char>(c)] |= kSeparator;
+  for (const char c : {' ', '\t', '\n', '\r', '\v', '\f'}) classes[static_cast<unsigned char>(c)] |= kTrimmed;
+  classes['\n'] |= kLineEnd;
+  classes['\r'] |= kLineEnd;
+  return classes;
+}
+constexpr std::array<unsigned char, 256> kTextClasses = MakeTextClasses();
+
+// Reads the lines of a text one by one in a single pass over its bytes,
+// splitting each as SplitFieldViews does with the default separators (the
+// fields are the trimmed non-empty pieces between separators) and keeping
+// only the first fields a point needs. Lines end as LineCursor ends them.
+class TextLineReader {
+ public:
+  static constexpr int kMostFields = 16;
+
+  TextLineReader(std::string_view text, int needed)
+      : p_(text.data()), end_(text.data() + text.size()), needed_(std::clamp(needed, 1, kMostFields)) {}
+  bool Done() const { return p_ == end_; }
+
+  // Reads the next line; returns how many fields it has, counted up to
+  // `needed` (beyond that the rest of the line is not looked at).
+  int Next() {
+    int n = 0;
+    const char* p = p_;
+    for (;;) {
+      while (p != end_ && Class(*p) == (kSeparator | kTrimmed)) ++p;  // blanks and tabs
+      if (p == end_) break;
+      const unsigned char c = Class(*p);
+      if (c & kLineEnd) break;
+      if (c != kOther) {  // another separator, or \v \f
+        ++p;
+        continue;
+      }
+      const char* start = p;
+      const char* last = p;  // the field's last byte that is not white space
+      for (++p; p != end_; ++p) {
+        const unsigned char k = Class(*p);
+        if (k == kOther) {
+          last = p;
+        } else if (k != kTrimmed) {  // a separator or a line end
+          break;
+        }
+      }
+      fields_[n++] = std::string_view(start, static_cast<std::size_t>(last + 1 - start));
+      if (n == needed_) {
+        p = SkipToLineEnd(p);
+        break;
+      }
+    }
+    // The line end: CR LF, or LF or CR alone.
+    if (p != end_) p += (*p == '\r' && p + 1 != end_ && p[1] == '\n') ? 2 : 1;
+    p_ = p;
+    return n;
+  }
+  // The 1-based field (within the count Next returned).
+  std::string_view Field(int column) const { return fields_[column - 1]; }
+
+ private:
+  static unsigned char Class(char c) { return kTextClasses[static_cast<unsigned char>(c)]; }
+  const char* SkipToLineEnd(const char* p) const {
+    while (p != end_ && !(Class(*p) & kLineEnd)) ++p;
+    return p;
+  }
+
+  const char* p_;
+  const char* end_;
+  int needed_;
+  std::string_view fields_[kMostFields];
+};
+
 // The points of whole lines of text, appended to `out` in order; returns
 // the number of lines. The report numbers them from 1.
 long long CollectLines(std::string_view text, const ColumnChoice& choice, std::vector<DotValue>& out,
                        ImportReport* report) {
-  std::vector<std::string_view> fields;
-  LineCursor lines(text);
+  const int x = choice.xColumn, y = choice.yColumn, z = choice.zColumn;
+  const int needed = std::max({x, y, z});
   long long n = 0;
-  while (!lines.Done()) {
-    const std::string_view line = lines.Next();
-    ++n;
-    fields.clear();
-    SplitFieldViews(line, fields);
-    if (auto p = PointOfFields(fields, fields.size(), choice)) {
-      out.push_back(*p);
-      if (report) report->Keep();
-    } else if (report) {
-      report->Skip(Skipped(n, n, TextSkipReason(fields.size())));
+  if (needed > TextLineReader::kMostFields) {
+    // Far columns: the general splitting.
+    std::vector<std::string_view> fields;
+    LineCursor lines(text);
+    while (!lines.Done()) {
+      const std::string_view line = lines.Next();
+      ++n;
+      fields.clear();
+      SplitFieldViews(line, fields);
+      if (auto p = PointOfFields(fields, fields.size(), choice)) {
+        out.push_back(*p);
+        if (report) report->Keep();
+      } else if (report) {
+        report->Skip(Skipped(n, n, TextSkipReason(fields.size())));
+      }
     }
+    return n;
+  }
+  // A point needs the X and the Y field; Z is 0 beyond the line's fields.
+  TextLineReader lines(text, needed);
+  while (!lines.Done()) {
+    const int count = lines.Next();
+    ++n;
+    if (x < 1 || y < 1 || x > count || y > count) {
+      if (report) report->Skip(Skipped(n, n, TextSkipReason(static_cast<std::size_t>(count))));
+      continue;
+    }
+    out.emplace_back(AsciiToDouble(lines.Field(x)), AsciiToDouble(lines.Field(y)),
+                     z >= 1 && z <= count ? AsciiToDouble(lines.Field(z)) : 0.0);
+    if (report) report->Keep();
   }
   return n;
 }
@@ -479,10 +597,12 @@ namespace {
 // The points of every line of `text`, appended to `points`; returns the
 // number of lines. The report's line numbers go on from `linesBefore`.
 // Lines are independent: a long text is read in two halves at once, split
-// at a line end, and the second half's points follow the first's.
+// at a line end, and the second half's points follow the first's. The
+// second half's points are made in `later`, which a caller reading many
+// texts keeps from one to the next: its memory is then touched once.
 long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
                              std::vector<DotValue>& points, ImportReport* report,
-                             long long linesBefore) {
+                             long long linesBefore, std::vector<DotValue>& later) {
   ImportReport firstPart, secondPart;
   ImportReport* first = report ? &firstPart : nullptr;
   ImportReport* second = report ? &secondPart : nullptr;
@@ -498,13 +618,16 @@ long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
   if (middle == std::string_view::npos || std::thread::hardware_concurrency() < 2)
     return finish(CollectLines(text, choice, points, first), 0);
   const std::string_view rest = text.substr(middle + 1);
-  std::vector<DotValue> later;
+  later.clear();
   long long laterLines = 0;
   std::thread helper;
   try {
     helper = std::thread([&] {
-      later.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
-      PreferHugePages(later.data(), later.capacity() * sizeof(DotValue));
+      const std::size_t most = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
+      if (later.capacity() < most) {
+        later.reserve(most);
+        PreferHugePages(later.data(), later.capacity() * sizeof(DotValue));
+      }
       laterLines = CollectLines(rest, choice, later, second);
     });
   } catch (const std::system_error&) {
@@ -540,7 +663,8 @@ std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnC
   // One record per line at most: reserving spares the copies of growth.
   points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
-  AppendPointsOfText(text, choice, points, report, skipped);
+  std::vector<DotValue> later;
+  AppendPointsOfText(text, choice, points, report, skipped, later);
   return points;
 }
 
@@ -550,6 +674,7 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
   error.clear();
   TextChunkReader reader(path, 8 << 20);
   std::vector<DotValue> points;
+  std::vector<DotValue> later;  // the second halves' points, one piece after another
   std::size_t skip = FirstRowIndex(choice);
   long long skipped = 0;
   long long bytes = 0;
@@ -561,16 +686,16 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
       skip = SkipLines(run, skip, report, skipped);
       linesBefore = skipped;
     }
-    const bool first = points.capacity() == 0;
-    linesBefore += AppendPointsOfText(run, choice, points, report, linesBefore);
-    // Room for as many points per byte in the rest of the file as the first
-    // piece had: growth would copy every point several times.
-    if (first && !points.empty() && bytes < reader.FileSize()) {
-      const double perByte = static_cast<double>(points.size()) / static_cast<double>(bytes);
-      points.reserve(
-          static_cast<std::size_t>(perByte * static_cast<double>(reader.FileSize()) * 1.05) + 16);
+    // Room for as many points in the whole file as its first piece has
+    // lines per byte, before any is made: growth would copy every point
+    // several times.
+    if (points.capacity() == 0 && !run.empty()) {
+      const auto lines = static_cast<double>(std::count(run.begin(), run.end(), '\n') + 1);
+      const double share = static_cast<double>(reader.FileSize()) / static_cast<double>(bytes);
+      points.reserve(static_cast<std::size_t>(lines * std::max(share, 1.0) * 1.05) + 16);
       PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
     }
+    linesBefore += AppendPointsOfText(run, choice, points, report, linesBefore, later);
     if (progress && bytes > 0 &&
         !progress(reader.Lines(),
                   std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytes)))
