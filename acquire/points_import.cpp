@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "base/byte_count.h"
 #include "base/byte_stream.h"
 #include "base/memory_advice.h"
 #include "base/text.h"
@@ -369,12 +370,12 @@ class TextChunkReader {
     while (static_cast<std::size_t>(end - p) > kMost) {
       const void* last = ::memrchr(p, '\n', kMost + 1);
       if (last == nullptr) {
-        const auto before = std::count(run.data(), p, '\n');
+        const auto before = static_cast<long long>(CountByte(run.substr(0, static_cast<std::size_t>(p - run.data())), '\n'));
         return Fail(StrFormat(kMsgLineTooLongFormat, lines_ + before + 1, kMaxImportLineLength));
       }
       p = static_cast<const char*>(last) + 1;
     }
-    lines_ += std::count(run.begin(), run.end(), '\n') + (run.back() != '\n' ? 1 : 0);
+    lines_ += static_cast<long long>(CountByte(run, '\n')) + (run.back() != '\n' ? 1 : 0);
     return true;
   }
 
@@ -617,23 +618,35 @@ long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
   const std::size_t middle = text.size() >= kParallelFrom ? text.find('\n', text.size() / 2) : std::string_view::npos;
   if (middle == std::string_view::npos || std::thread::hardware_concurrency() < 2)
     return finish(CollectLines(text, choice, points, first), 0);
+  const std::string_view head = text.substr(0, middle + 1);
   const std::string_view rest = text.substr(middle + 1);
+  // Room for a point per line in `points` beforehand, so that it does not
+  // move while the helper looks at it.
+  const std::size_t headLines = CountByte(head, '\n');
+  const std::size_t restLines = CountByte(rest, '\n') + 1;
+  if (points.capacity() - points.size() < headLines + restLines) {
+    points.reserve(points.size() + headLines + restLines);
+    PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+  }
+  DotValue* const room = points.data() + points.size();
   later.clear();
   long long laterLines = 0;
   std::thread helper;
   try {
     helper = std::thread([&] {
-      const std::size_t most = static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1;
-      if (later.capacity() < most) {
-        later.reserve(most);
+      if (later.capacity() < restLines) {
+        later.reserve(restLines);
         PreferHugePages(later.data(), later.capacity() * sizeof(DotValue));
       }
       laterLines = CollectLines(rest, choice, later, second);
+      // The fresh memory where these points are to be copied is mapped
+      // here, while the first half may still be read.
+      PrefaultPages(room, (headLines + restLines) * sizeof(DotValue));
     });
   } catch (const std::system_error&) {
     return finish(CollectLines(text, choice, points, first), 0);  // no thread to be had: one pass
   }
-  const long long firstLines = CollectLines(text.substr(0, middle + 1), choice, points, first);
+  const long long firstLines = CollectLines(head, choice, points, first);
   helper.join();
   points.insert(points.end(), later.begin(), later.end());
   return finish(firstLines, laterLines);
@@ -661,7 +674,7 @@ std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnC
   SkipLines(text, FirstRowIndex(choice), report, skipped);
   std::vector<DotValue> points;
   // One record per line at most: reserving spares the copies of growth.
-  points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  points.reserve(CountByte(text, '\n') + 1);
   PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
   std::vector<DotValue> later;
   AppendPointsOfText(text, choice, points, report, skipped, later);
@@ -690,7 +703,7 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
     // lines per byte, before any is made: growth would copy every point
     // several times.
     if (points.capacity() == 0 && !run.empty()) {
-      const auto lines = static_cast<double>(std::count(run.begin(), run.end(), '\n') + 1);
+      const auto lines = static_cast<double>(CountByte(run, '\n') + 1);
       const double share = static_cast<double>(reader.FileSize()) / static_cast<double>(bytes);
       points.reserve(static_cast<std::size_t>(lines * std::max(share, 1.0) * 1.05) + 16);
       PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
@@ -863,7 +876,7 @@ CsvPart CollectCsvPart(std::string_view text, const CsvDialect& dialect, const C
   // Room for the rows the first lines promise (counting every line end of
   // a long text would cost a pass of its own).
   const std::string_view head = text.substr(0, 1 << 16);
-  const auto headLines = static_cast<std::size_t>(std::count(head.begin(), head.end(), '\n')) + 1;
+  const auto headLines = CountByte(head, '\n') + 1;
   out.reserve(out.size() + headLines * (text.size() / head.size() + 1) * 11 / 10);
   PreferHugePages(out.data(), out.capacity() * sizeof(DotValue));
   CsvPointMaker maker(dialect.decimalComma, choice, report);
@@ -888,7 +901,7 @@ std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& 
                                  : std::string_view::npos;
   if (middle != std::string_view::npos) {
     // Room for both halves, so that joining them moves no point twice.
-    points.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    points.reserve(CountByte(text, '\n') + 1);
     PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
     ColumnChoice later = choice;
     later.firstDataLine = 1;
@@ -985,11 +998,17 @@ double ClampAspect(double aspect) {
 std::vector<DotValue> FilterAndScale(std::vector<DotValue> points, const std::optional<ValueRange>& range,
                                      double kx, double ky) {
   std::size_t kept = 0;
-  for (const DotValue& p : points) {
+  const bool unscaled = kx == 1.0 && ky == 1.0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const DotValue& p = points[i];
     if (range && !(range->xMin <= p.x && p.x <= range->xMax && range->yMin <= p.y &&
                    p.y <= range->yMax))
       continue;
-    points[kept++] = DotValue(p.x * kx, p.y * ky, p.z);
+    // Multiplied by 1 every number but a NaN stays as it is, bit for bit: a
+    // fresh record that keeps its place is left unwritten.
+    if (!(unscaled && kept == i && p.IsFresh() && !std::isnan(p.x) && !std::isnan(p.y)))
+      points[kept] = DotValue(p.x * kx, p.y * ky, p.z);
+    ++kept;
   }
   points.resize(kept);
   return points;

@@ -250,8 +250,10 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
   progress.Step("filtering the points");
   std::optional<ValueRange> filter;
   if (range) filter = ValueRange{(*range)[0], (*range)[1], (*range)[2], (*range)[3]};
-  // The range of what was read, before the list is filtered in place.
-  const ValueRange readRange = *RangeOf(read);
+  // The range of what was read, before the list is filtered in place (only
+  // the scales' recalculation without a range filter asks for it).
+  ValueRange readRange{};
+  if (a.recalcScales && !filter) readRange = *RangeOf(read);
   const std::size_t readCount = read.size();
   std::vector<DotValue> kept = FilterAndScale(std::move(read), filter, kx, ky);
   const std::size_t keptCount = kept.size();

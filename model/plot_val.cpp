@@ -194,7 +194,8 @@ void CPlotVal::AppendValues(std::vector<DotValue>&& values) {
   outline_.reserve(outline_.size() + values.size());
   PreferHugePages(outline_.data(), outline_.capacity() * sizeof(Point));
   for (DotValue& v : values) {
-    v = DotValue(v.x, v.y, v.z);
+    // Records are stored fresh; most already are, and are left unwritten.
+    if (!v.IsFresh()) v = DotValue(v.x, v.y, v.z);
     AppendOutlinePoint(ToOutline(v.x, v.y));
   }
   if (values_.empty()) {
