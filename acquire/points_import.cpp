@@ -17,6 +17,7 @@
 
 #include "base/byte_count.h"
 #include "base/byte_stream.h"
+#include "base/fresh_record.h"
 #include "base/memory_advice.h"
 #include "base/text.h"
 #include "model/main_doc.h"
@@ -82,6 +83,10 @@ class LineCursor {
   std::string_view rest_;
   bool hasCr_;
 };
+
+// At most how many lines (and so points) a text holds: its line ends, and
+// one line may follow the last.
+std::size_t MostLines(std::string_view text) { return CountLineEnds(text) + 1; }
 
 SkippedRow Skipped(long long row, long long line, SkipReason reason) { return {row, line, reason, 0, {}}; }
 
@@ -622,8 +627,8 @@ long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
   const std::string_view rest = text.substr(middle + 1);
   // Room for a point per line in `points` beforehand, so that it does not
   // move while the helper looks at it.
-  const std::size_t headLines = CountByte(head, '\n');
-  const std::size_t restLines = CountByte(rest, '\n') + 1;
+  const std::size_t headLines = MostLines(head);
+  const std::size_t restLines = MostLines(rest);
   if (points.capacity() - points.size() < headLines + restLines) {
     points.reserve(points.size() + headLines + restLines);
     PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
@@ -674,7 +679,7 @@ std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnC
   SkipLines(text, FirstRowIndex(choice), report, skipped);
   std::vector<DotValue> points;
   // One record per line at most: reserving spares the copies of growth.
-  points.reserve(CountByte(text, '\n') + 1);
+  points.reserve(MostLines(text));
   PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
   std::vector<DotValue> later;
   AppendPointsOfText(text, choice, points, report, skipped, later);
@@ -725,12 +730,28 @@ std::string ReadWholeFile(const std::string& path, std::string& error) {
   error.clear();
   TextChunkReader reader(path, 8 << 20);
   std::string text;
+  std::thread helper;
   if (reader.FileSize() > 0) {
     text.reserve(static_cast<std::size_t>(reader.FileSize()));
     PreferHugePages(text.data(), text.capacity());
+    // The second half's fresh memory is mapped by a helper while the first
+    // half is read.
+    constexpr std::size_t kHelpFrom = 4 << 20;
+    if (text.capacity() >= kHelpFrom && std::thread::hardware_concurrency() >= 2) {
+      try {
+        helper = std::thread(PrefaultPages, text.data() + text.capacity() / 2,
+                             text.capacity() - text.capacity() / 2);
+      } catch (const std::system_error&) {
+      }
+    }
   }
   std::string_view run;
-  while (reader.Next(run)) text.append(run);
+  while (reader.Next(run)) {
+    // A file that grew while read moves the text: the helper is done first.
+    if (text.size() + run.size() > text.capacity() && helper.joinable()) helper.join();
+    text.append(run);
+  }
+  if (helper.joinable()) helper.join();
   if (!reader.Error().empty()) {
     error = reader.Error();
     return {};
@@ -873,16 +894,101 @@ CsvPart CollectCsvPart(std::string_view text, const CsvDialect& dialect, const C
     CsvPointMaker& maker_;
     std::vector<DotValue>& out_;
   };
-  // Room for the rows the first lines promise (counting every line end of
-  // a long text would cost a pass of its own).
-  const std::string_view head = text.substr(0, 1 << 16);
-  const auto headLines = CountByte(head, '\n') + 1;
-  out.reserve(out.size() + headLines * (text.size() / head.size() + 1) * 11 / 10);
-  PreferHugePages(out.data(), out.capacity() * sizeof(DotValue));
   CsvPointMaker maker(dialect.decimalComma, choice, report);
   Sink sink(maker, out);
   const CsvReadEnd end = ReadCsv(text, dialect, sink);
   return {end.lines, maker.Rows()};
+}
+
+// One past the first line feed at or after `from` (the text's end if none),
+// where no byte-order mark follows (the reading of a text drops one at its
+// start).
+std::size_t PieceEnd(std::string_view text, std::size_t from) {
+  while (from < text.size()) {
+    const std::size_t feed = text.find('\n', from);
+    if (feed == std::string_view::npos) break;
+    if (WithoutByteOrderMark(text.substr(feed + 1)).size() == text.size() - feed - 1) return feed + 1;
+    from = feed + 1;
+  }
+  return text.size();
+}
+
+// A plain text's rows end at its line ends: it is read in pieces of a few
+// megabytes, two at once, the helper's points made in a buffer kept from
+// one pair to the next and copied after the main thread's. Row and line
+// numbers go on from piece to piece. The helper's piece is read as if no
+// header were left; when one is (a header longer than the pieces before),
+// that piece is read again with it. False when no thread can be had.
+bool CollectPlainCsvInPieces(std::string_view text, const CsvDialect& dialect, const ColumnChoice& choice,
+                             ImportReport& report, std::vector<DotValue>& points) {
+  constexpr std::size_t kPiece = 4 << 20;
+  std::vector<DotValue> later;
+  long long lines = 0, rows = 0;
+  // The piece's rows from `rows` on: the header rows left are the first
+  // firstDataLine - 1 - rows.
+  const auto fromRow = [&](long long rowsBefore) {
+    ColumnChoice piece = choice;
+    piece.firstDataLine = static_cast<int>(std::max<long long>(choice.firstDataLine - rowsBefore, 0));
+    return piece;
+  };
+  const auto account = [&](const ImportReport& part, const CsvPart& read) {
+    report.Append(part, lines, rows);
+    lines += read.lines;
+    rows += read.rows;
+  };
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t middle = PieceEnd(text, pos + kPiece);
+    const std::size_t end = PieceEnd(text, middle + kPiece);
+    const std::string_view mine = text.substr(pos, middle - pos);
+    const std::string_view theirs = text.substr(middle, end - middle);
+    ImportReport myReport, theirReport;
+    CsvPart myPart, theirPart;
+    std::thread helper;
+    if (!theirs.empty()) {
+      // The storage must not move while the helper maps it.
+      const std::size_t mineMost = MostLines(mine);
+      if (points.capacity() - points.size() < mineMost) {
+        points.reserve(points.size() + mineMost);
+        PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+      }
+      const std::size_t most = mineMost + MostLines(theirs);
+      DotValue* const room = points.data() + points.size();
+      const std::size_t spare = std::min(most, points.capacity() - points.size());
+      ColumnChoice noHeader = choice;
+      noHeader.firstDataLine = 1;
+      try {
+        helper = std::thread([&, room, spare, noHeader] {
+          later.clear();
+          const std::size_t theirLines = MostLines(theirs);
+          if (later.capacity() < theirLines) {
+            later.reserve(theirLines);
+            PreferHugePages(later.data(), later.capacity() * sizeof(DotValue));
+          }
+          theirPart = CollectCsvPart(theirs, dialect, noHeader, &theirReport, later);
+          // Where these points go, mapped here while the main thread reads.
+          PrefaultPages(room, spare * sizeof(DotValue));
+        });
+      } catch (const std::system_error&) {
+        if (pos == 0) return false;  // no thread to be had: one pass
+      }
+    }
+    myPart = CollectCsvPart(mine, dialect, fromRow(rows), &myReport, points);
+    account(myReport, myPart);
+    if (!theirs.empty()) {
+      const bool helped = helper.joinable();
+      if (helped) helper.join();
+      if (!helped || rows < choice.firstDataLine - 1) {
+        // No helper, or header rows reach into its piece: read it here.
+        theirReport = ImportReport{};
+        later.clear();
+        theirPart = CollectCsvPart(theirs, dialect, fromRow(rows), &theirReport, later);
+      }
+      points.insert(points.end(), later.begin(), later.end());
+      account(theirReport, theirPart);
+    }
+    pos = end;
+  }
+  return true;
 }
 
 }  // namespace
@@ -891,44 +997,19 @@ std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& 
                                        const ColumnChoice& choice, ImportReport* report) {
   std::vector<DotValue> points;
   if (report) report->rows = true;
-  // A plain text's rows end at its line ends: a long one is read in two
-  // halves at once, split at a line end, the second half's points after
-  // the first's (its rows are all data: a header is at the top).
+  // A row per line at most: room for all beforehand, so that no point is
+  // copied by growth (and the storage stays put while a helper maps it).
+  points.reserve(MostLines(text));
+  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
   constexpr std::size_t kParallelFrom = 4 << 20;
-  const std::size_t middle = text.size() >= kParallelFrom && std::thread::hardware_concurrency() >= 2 &&
-                                     IsPlainCsv(text)
-                                 ? text.find('\n', text.size() / 2)
-                                 : std::string_view::npos;
-  if (middle != std::string_view::npos) {
-    // Room for both halves, so that joining them moves no point twice.
-    points.reserve(CountByte(text, '\n') + 1);
-    PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
-    ColumnChoice later = choice;
-    later.firstDataLine = 1;
-    ImportReport firstReport, secondReport;
-    std::vector<DotValue> second;
-    const std::string_view rest = text.substr(middle + 1);
-    std::thread helper;
-    try {
-      helper = std::thread(
-          [&] { CollectCsvPart(rest, dialect, later, report ? &secondReport : nullptr, second); });
-    } catch (const std::system_error&) {
+  if (text.size() >= kParallelFrom && std::thread::hardware_concurrency() >= 2 && IsPlainCsv(text)) {
+    ImportReport read;
+    read.rows = true;
+    if (CollectPlainCsvInPieces(text, dialect, choice, read, points)) {
+      if (report) report->Append(read, 0, 0);
+      return points;
     }
-    if (helper.joinable()) {
-      const CsvPart first = CollectCsvPart(text.substr(0, middle + 1), dialect, choice,
-                                           report ? &firstReport : nullptr, points);
-      helper.join();
-      // A header longer than the first half: read the whole text in one.
-      if (first.rows >= choice.firstDataLine - 1) {
-        points.insert(points.end(), second.begin(), second.end());
-        if (report) {
-          report->Append(firstReport, 0, 0);
-          report->Append(secondReport, first.lines, first.rows);
-        }
-        return points;
-      }
-      points.clear();
-    }
+    points.clear();
   }
   CollectCsvPart(text, dialect, choice, report, points);
   return points;
@@ -1006,7 +1087,7 @@ std::vector<DotValue> FilterAndScale(std::vector<DotValue> points, const std::op
       continue;
     // Multiplied by 1 every number but a NaN stays as it is, bit for bit: a
     // fresh record that keeps its place is left unwritten.
-    if (!(unscaled && kept == i && p.IsFresh() && !std::isnan(p.x) && !std::isnan(p.y)))
+    if (!(unscaled && kept == i && IsFreshRecord(p) && !std::isnan(p.x) && !std::isnan(p.y)))
       points[kept] = DotValue(p.x * kx, p.y * ky, p.z);
     ++kept;
   }

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -30,14 +29,6 @@ struct DotValue {
       case 2: return z;
       default: return 0.0;
     }
-  }
-  // Whether the record is as DotValue(x, y, z) makes it: every field but
-  // the coordinates at its default, bit for bit.
-  bool IsFresh() const {
-    if (count != 3 || reserved0 != 0 || flag != 0 || reserved1 != 0) return false;
-    for (const double r : reserved)
-      if (std::bit_cast<std::uint64_t>(r) != 0) return false;
-    return true;
   }
   // A sort key is valid only when it is below count (and names X, Y or Z).
   bool IsValidKey(int key) const { return key >= 0 && key < count && key < 3; }

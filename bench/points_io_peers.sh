@@ -8,6 +8,11 @@
 # fields, every row accounted for; what `import` does with .csv files) the
 # same way, and that import alone in-process (bench_points_io's
 # CsvTable, on this file). Goal: at most the peer.
+# Beside the ratio, the floor that no import of this file can go below:
+# saving the same document bytes as the program saves (a new file, fsync,
+# rename over the old one), from memory and from fresh memory (the
+# document is a hundred megabytes of point records that must be made
+# somewhere), by a plain C program (peer_raw_save) in the same run.
 # The peer comes from Debian's python3-numpy (benchmark only).
 # Usage: bench/points_io_peers.sh [path/to/tracemont-cli]
 set -euo pipefail
@@ -58,8 +63,16 @@ print(round(best * 1000))' "$work/points.csv") || {
 r=$(ratio "$ours" "$peer")
 echo "import of 1,000,000 CSV lines: tracemont-cli import ${whole} ms, of 2 lines ${small} ms:" \
   "${ours} ms with writing the document; numpy.loadtxt ${peer} ms in-process; ratio ${r} (goal <= 0.33)"
+floorText=""
+saver="$(dirname "$cli")/peer_raw_save"
+if [ -x "$saver" ] && read -r saveAlone saveFresh < <("$saver" "$work/points.tmr" "$work/floor.tmr" 3); then
+  floorText="; saving the same document alone ${saveAlone} ms"
+  echo "  the floor: saving the same document bytes alone (write, fsync, rename) ${saveAlone} ms," \
+    "from fresh memory ${saveFresh} ms, ratio $(ratio "$saveFresh" "$peer") to numpy.loadtxt before reading" \
+    "a single number; the import's reading, parsing and document building above that: $((ours - saveFresh)) ms"
+fi
 table_row "import 1M-line 3-column CSV (whole - 2-line import)" "${ours} ms" \
-  "numpy.loadtxt ${peer} ms in-process" "$r" "<= 0.33"
+  "numpy.loadtxt ${peer} ms in-process${floorText}" "$r" "<= 0.33"
 
 # The CSV table: the command, and the import alone in-process.
 csvWhole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr" 2>/dev/null) || {

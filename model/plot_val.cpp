@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
+#include "base/fresh_record.h"
 #include "base/memory_advice.h"
 #include "base/polygon.h"
 #include "base/text.h"
@@ -191,13 +194,32 @@ bool CPlotVal::AddValue(const DotValue& value, bool finish, Surface* /*surface*/
 }
 
 void CPlotVal::AppendValues(std::vector<DotValue>&& values) {
-  outline_.reserve(outline_.size() + values.size());
+  const std::size_t before = outline_.size();
+  outline_.reserve(before + values.size());
   PreferHugePages(outline_.data(), outline_.capacity() * sizeof(Point));
-  for (DotValue& v : values) {
-    // Records are stored fresh; most already are, and are left unwritten.
-    if (!v.IsFresh()) v = DotValue(v.x, v.y, v.z);
-    AppendOutlinePoint(ToOutline(v.x, v.y));
+  outline_.resize(before + values.size());
+  // Records are stored fresh (most already are, and are left unwritten),
+  // each with its outline point through the scales; the bounds follow
+  // from the whole outline in FinishEdit.
+  const auto place = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      DotValue& v = values[i];
+      if (!IsFreshRecord(v)) v = DotValue(v.x, v.y, v.z);
+      outline_[before + i] = ToOutline(v.x, v.y);
+    }
+  };
+  // A million points (an import) in two halves at once.
+  constexpr std::size_t kTwoThreadsFrom = 1 << 18;
+  std::thread helper;
+  const std::size_t middle = values.size() / 2;
+  if (values.size() >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
+    try {
+      helper = std::thread(place, middle, values.size());
+    } catch (const std::system_error&) {
+    }
   }
+  place(0, helper.joinable() ? middle : values.size());
+  if (helper.joinable()) helper.join();
   if (values_.empty()) {
     values_ = std::move(values);
   } else {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "acquire/csv_table.h"
@@ -106,6 +107,50 @@ TEST(CsvImportTest, TableRowsReadByPositionAndFilesByExtension) {
   EXPECT_FALSE(IsCsvFileName("points.txt"));
   EXPECT_FALSE(IsCsvFileName("csv"));
   EXPECT_FALSE(IsCsvFileName("a.csv/b"));
+}
+
+TEST(CsvImportTest, AnEmptyTextGivesNoPointAndNoRow) {
+  // Once a division by the empty text's length.
+  ImportReport report;
+  EXPECT_TRUE(CollectCsvPoints("", CsvDialect{}, ColumnChoice{}, &report).empty());
+  EXPECT_EQ(DescribeReport(report), "0 rows read, 0 kept, 0 skipped");
+}
+
+TEST(CsvImportTest, PiecesOfALongPlainTableGiveWhatOnePassGives) {
+  // A plain table (no quote, no comment) is read in pieces two at once; the
+  // same table with a comment line at its end is read in one pass. Their
+  // points and reports must agree but for that last line. Headers long
+  // enough to reach past the first pieces, and lines that start with a
+  // byte-order mark where a piece would start, are the hard cases.
+  std::string text = "x,y,z\nunit,unit,unit\n";
+  for (int i = 0; text.size() < (13u << 20); ++i) {
+    const bool mark = i >= 140000 && i < 175000;  // around the first piece's end
+    if (mark) text += "\xEF\xBB\xBF";
+    switch (i % 997) {
+      case 5: text += "\n"; break;
+      case 6: text += "1,,3\n"; break;
+      case 7: text += "NA,2,3\n"; break;
+      case 8: text += "abc,2\n"; break;
+      case 9: text += "7\r\n"; break;
+      default: text += std::to_string(i) + "," + std::to_string(-i) + ".5, " + std::to_string(i % 13) + "\n";
+    }
+  }
+  const CsvDialect dialect;
+  for (const ColumnChoice choice : {ColumnChoice{3, 1, 2, 3}, ColumnChoice{200000, 2, 1, 3}, ColumnChoice{400000, 1, 3, 2}}) {
+    ImportReport pieces, whole;
+    const auto fromPieces = CollectCsvPoints(text, dialect, choice, &pieces);
+    const auto fromWhole = CollectCsvPoints(text + "#\n", dialect, choice, &whole);
+    ASSERT_EQ(fromPieces.size(), fromWhole.size()) << choice.firstDataLine;
+    EXPECT_EQ(std::memcmp(fromPieces.data(), fromWhole.data(), fromPieces.size() * sizeof(DotValue)), 0);
+    EXPECT_EQ(pieces.read + 1, whole.read);
+    EXPECT_EQ(pieces.kept, whole.kept);
+    auto skipped = whole.skipped;
+    --skipped[static_cast<std::size_t>(SkipReason::kComment)];
+    EXPECT_EQ(pieces.skipped, skipped);
+    ASSERT_EQ(pieces.examples.size(), ImportReport::kMaxExamples);
+    for (std::size_t i = 0; i < pieces.examples.size(); ++i)
+      EXPECT_EQ(DescribeSkipped(pieces.examples[i], true), DescribeSkipped(whole.examples[i], true)) << i;
+  }
 }
 
 TEST(TextImportTest, CarriageReturnsAloneEndLinesAndEveryLineIsAccounted) {

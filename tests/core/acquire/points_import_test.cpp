@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "base/text.h"
 #include "model/main_doc.h"
@@ -243,6 +245,44 @@ TEST_F(ScratchFile, WholeFileCollectionMatchesTheLineStore) {
   std::string error;
   EXPECT_TRUE(CollectPointsFromFile(path + ".none", {}, error).empty());
   EXPECT_EQ(error, kMsgFileReadWrite);
+}
+
+// The same bits: not-a-number values compare too.
+bool SameRecords(const std::vector<DotValue>& a, const std::vector<DotValue>& b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(DotValue)) == 0);
+}
+
+TEST_F(ScratchFile, RandomTextsGiveWhatTheLineStoreGives) {
+  // The file reader splits fields in one pass over the bytes; the line
+  // store splits each line apart. Awkward bytes at random (every separator,
+  // white space that is none, line ends of every kind, signs, exponents,
+  // words), small texts and one long enough for two halves and pieces.
+  std::mt19937 random(23);
+  const struct {
+    std::size_t size;
+    bool carriageReturns;  // without them the lines' length is checked by leaps
+  } texts[] = {{200, true}, {5000, true}, {40000, true}, {9u << 20, true}, {9u << 20, false}};
+  for (const auto& [size, carriageReturns] : texts) {
+    const std::string alphabet =
+        std::string("0123456789......--+eEx  \t\t,;|\v\f\n\n\n\nnaif") + (carriageReturns ? "\r" : "");
+    std::string text;
+    while (text.size() < size) text += alphabet[random() % alphabet.size()];
+    const std::string path = Write(text);
+    const std::vector<std::string> lines = ReadTextLines(path, std::nullopt).lines;
+    for (const ColumnChoice choice :
+         {ColumnChoice{1, 1, 2, 3}, ColumnChoice{3, 2, 1, 4}, ColumnChoice{1, 1, 1, 1}, ColumnChoice{2, 1, 2, 20}}) {
+      ImportReport expected, got;
+      std::string error;
+      const auto fromLines = CollectPoints(lines, choice, &expected);
+      const auto fromFile = CollectPointsFromFile(path, choice, error, &got);
+      EXPECT_TRUE(error.empty()) << error;
+      EXPECT_TRUE(SameRecords(fromFile, fromLines)) << size << " " << fromFile.size() << " " << fromLines.size();
+      EXPECT_EQ(DescribeReport(got), DescribeReport(expected)) << size;
+      ASSERT_EQ(got.examples.size(), expected.examples.size());
+      for (std::size_t i = 0; i < got.examples.size(); ++i)
+        EXPECT_EQ(DescribeSkipped(got.examples[i], false), DescribeSkipped(expected.examples[i], false));
+    }
+  }
 }
 
 TEST_F(ScratchFile, ShortFileIsCompleteAndMissingFileReportsAnError) {
