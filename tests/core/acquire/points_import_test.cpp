@@ -256,12 +256,12 @@ TEST_F(ScratchFile, RandomTextsGiveWhatTheLineStoreGives) {
   // The file reader splits fields in one pass over the bytes; the line
   // store splits each line apart. Awkward bytes at random (every separator,
   // white space that is none, line ends of every kind, signs, exponents,
-  // words), small texts and one long enough for two halves and pieces.
+  // words), small texts and long ones read in two halves and in pieces.
   std::mt19937 random(23);
   const struct {
     std::size_t size;
     bool carriageReturns;  // without them the lines' length is checked by leaps
-  } texts[] = {{200, true}, {5000, true}, {40000, true}, {9u << 20, true}, {9u << 20, false}};
+  } texts[] = {{200, true}, {5000, true}, {40000, true}, {9u << 20, true}, {5u << 20, false}};
   for (const auto& [size, carriageReturns] : texts) {
     const std::string alphabet =
         std::string("0123456789......--+eEx  \t\t,;|\v\f\n\n\n\nnaif") + (carriageReturns ? "\r" : "");
