@@ -3,14 +3,16 @@
  * with write(), synced to the disk, renamed over OUT, the folder synced.
  * RUNS times (default 5); prints two best times in milliseconds: the save
  * alone, and the save of a copy first made in fresh memory (what a program
- * that builds the bytes must at least add: the pages of a new buffer). */
-#define _POSIX_C_SOURCE 200809L
+ * that builds the bytes must at least add: the pages of a new buffer, in
+ * huge pages where the system offers them, as the program asks too). */
+#define _DEFAULT_SOURCE
 #include <errno.h>
 #include <fcntl.h>
 #include <libgen.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "raw_io.h"
@@ -67,8 +69,13 @@ int main(int argc, char** argv) {
     if (bestSave < 0 || took < bestSave) bestSave = took;
 
     start = peer_now();
-    unsigned char* fresh = malloc(size ? size : 1);
+    size_t huge = (size_t)2 << 20;
+    size_t rounded = (size + huge - 1) / huge * huge;
+    unsigned char* fresh = aligned_alloc(huge, rounded ? rounded : huge);
     if (!fresh) return 1;
+#ifdef MADV_HUGEPAGE
+    madvise(fresh, rounded, MADV_HUGEPAGE);
+#endif
     memcpy(fresh, data, size);
     error = save(argv[2], fresh, size);
     took = peer_now() - start;
