@@ -736,16 +736,13 @@ AxisFit FitAxisMap(const std::vector<std::pair<double, double>>& ticks,
   return fit;
 }
 
-AxesReading ReadAxes(const PixelBuffer& picture, TextReader& reader) {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// The axes of a picture whose lines run along its rows and columns.
+AxesReading ReadUpright(const PixelBuffer& picture, TextReader& reader) {
   AxesReading reading;
-  if (picture.IsEmpty()) {
-    reading.problem = "The picture is empty.";
-    return reading;
-  }
-  if (!reader.Available()) {
-    reading.problem = "Text cannot be read here: the OCR engine or its English data is missing.";
-    return reading;
-  }
   const InkMap ink(picture);
   // Dark axis lines first; office charts draw theirs (and their grids, which
   // stand for the ticks they leave out) in light grey.
@@ -769,14 +766,167 @@ AxesReading ReadAxes(const PixelBuffer& picture, TextReader& reader) {
   return reading;
 }
 
+// The sum of squares of a histogram smoothed by a Gaussian of 3 bins: the
+// steps a thin turned line makes in pixels blur into the spread they are.
+double SmoothedSquares(const std::vector<int>& bins) {
+  static const std::array<double, 19> kernel = [] {
+    std::array<double, 19> k{};
+    for (int i = -9; i <= 9; ++i) k[static_cast<std::size_t>(i + 9)] = std::exp(-0.5 * (i / 3.0) * (i / 3.0));
+    return k;
+  }();
+  const int n = static_cast<int>(bins.size());
+  double sum = 0;
+  for (int i = 0; i < n; ++i) {
+    double v = 0;
+    for (int j = std::max(-9, -i); j <= std::min(9, n - 1 - i); ++j)
+      v += kernel[static_cast<std::size_t>(j + 9)] * bins[static_cast<std::size_t>(i + j)];
+    sum += v * v;
+  }
+  return sum;
+}
+
+// How sharply the ink falls into lines turned by `degrees`: the counts of
+// ink along each such row and column (half a pixel wide), smoothed, squared
+// and summed. A long line in one place counts its length squared; spread
+// over several, far less.
+double LineSharpness(const std::vector<std::array<int, 2>>& dots, int width, int height,
+                     double degrees) {
+  const double t = std::tan(degrees * kPi / 180.0);
+  const int spill = static_cast<int>(std::ceil(2 * std::abs(t) * std::max(width, height))) + 2;
+  std::vector<int> rows(static_cast<std::size_t>(2 * height + 2 * spill), 0);
+  std::vector<int> columns(static_cast<std::size_t>(2 * width + 2 * spill), 0);
+  for (const auto& [x, y] : dots) {
+    ++rows[static_cast<std::size_t>(std::lround(2 * (y - x * t)) + spill)];
+    ++columns[static_cast<std::size_t>(std::lround(2 * (x + y * t)) + spill)];
+  }
+  return SmoothedSquares(rows) + SmoothedSquares(columns);
+}
+
+}  // namespace
+
+double EstimateTurn(const PixelBuffer& picture) {
+  if (picture.IsEmpty()) return 0.0;
+  const InkMap ink(picture);
+  std::vector<std::array<int, 2>> dots;
+  for (const int level : {kDarkInk, kLightLineInk}) {
+    for (int y = 0; y < ink.Height(); ++y)
+      for (int x = 0; x < ink.Width(); ++x)
+        if (ink.Dark(x, y, level)) dots.push_back({x, y});
+    if (dots.size() >= 100) break;
+    dots.clear();
+  }
+  if (dots.empty()) return 0.0;
+  // A few hundred thousand pixels tell the turn as well as all of them.
+  constexpr std::size_t kMostDots = 300000;
+  if (dots.size() > kMostDots) {
+    const std::size_t step = (dots.size() + kMostDots - 1) / kMostDots;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < dots.size(); i += step) dots[kept++] = dots[i];
+    dots.resize(kept);
+  }
+  const auto sharpness = [&](double degrees) {
+    return LineSharpness(dots, picture.width, picture.height, degrees);
+  };
+  // The sharpest turn, near 0 first among equals.
+  const double upright = sharpness(0.0);
+  double best = 0.0, bestSharpness = upright;
+  const auto offer = [&](double degrees) {
+    const double s = sharpness(degrees);
+    if (s > bestSharpness) {
+      bestSharpness = s;
+      best = degrees;
+    }
+  };
+  for (int k = 1; k <= 60; ++k)
+    for (const int sign : {1, -1}) offer(sign * k * 0.05);
+  const double coarse = best;
+  for (int k = -10; k <= 10; ++k)
+    if (k != 0) offer(coarse + k * 0.005);
+  // Less than a pixel or two over a long axis is no turn to undo, and a
+  // turn must make the lines clearly sharper than upright.
+  return std::abs(best) < 0.1 || bestSharpness < 1.015 * upright ? 0.0 : best;
+}
+
+PixelBuffer TurnedBack(const PixelBuffer& picture, double degrees, double centreX, double centreY) {
+  PixelBuffer out = PixelBuffer::Filled(picture.width, picture.height);
+  const double c = std::cos(degrees * kPi / 180.0), s = std::sin(degrees * kPi / 180.0);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      // Where this pixel's centre lies on the turned picture, in pixel
+      // indices (centres at whole numbers).
+      const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
+      const double sx = centreX + c * dx - s * dy - 0.5;
+      const double sy = centreY + s * dx + c * dy - 0.5;
+      const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
+      const double fx = sx - x0, fy = sy - y0;
+      double channel[3] = {0, 0, 0};
+      for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 2; ++i) {
+          const double w = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
+          const Colour p = picture.Contains(x0 + i, y0 + j) ? picture.At(x0 + i, y0 + j) : Rgb(255, 255, 255);
+          channel[0] += w * RedOf(p);
+          channel[1] += w * GreenOf(p);
+          channel[2] += w * BlueOf(p);
+        }
+      out.At(x, y) = Rgb(static_cast<int>(std::lround(channel[0])), static_cast<int>(std::lround(channel[1])),
+                         static_cast<int>(std::lround(channel[2])));
+    }
+  }
+  return out;
+}
+
+AxesReading ReadAxes(const PixelBuffer& picture, TextReader& reader) {
+  AxesReading reading;
+  if (picture.IsEmpty()) {
+    reading.problem = "The picture is empty.";
+    return reading;
+  }
+  if (!reader.Available()) {
+    reading.problem = "Text cannot be read here: the OCR engine or its English data is missing.";
+    return reading;
+  }
+  const double turn = EstimateTurn(picture);
+  if (turn == 0.0) return ReadUpright(picture, reader);
+  const double centreX = picture.width / 2.0, centreY = picture.height / 2.0;
+  reading = ReadUpright(TurnedBack(picture, turn, centreX, centreY), reader);
+  reading.turnDegrees = turn;
+  reading.centreX = centreX;
+  reading.centreY = centreY;
+  return reading;
+}
+
+std::array<double, 2> AxesReading::ToPicture(double px, double py) const {
+  if (turnDegrees == 0.0) return {px, py};
+  const double c = std::cos(turnDegrees * kPi / 180.0), s = std::sin(turnDegrees * kPi / 180.0);
+  const double dx = px - centreX, dy = py - centreY;
+  return {centreX + c * dx - s * dy, centreY + s * dx + c * dy};
+}
+
+std::array<std::array<double, 2>, 3> AxesReading::BoxCorners() const {
+  return {{{y.line, x.line}, {x.to, x.line}, {y.line, y.from}}};
+}
+
 std::optional<PictureCalibration> AxesReading::Calibration() const {
   if (!x.map || !y.map) return std::nullopt;
-  return PictureCalibration::FromAxes(*x.map, *y.map);
+  if (turnDegrees == 0.0) return PictureCalibration::FromAxes(*x.map, *y.map);
+  // Three corners of the straightened box (where the axes cross, the far
+  // ends of both), where the picture has them.
+  std::array<ReferencePoint, 3> points;
+  const std::array<std::array<double, 2>, 3> corners = BoxCorners();
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto [px, py] = ToPicture(corners[i][0], corners[i][1]);
+    points[i] = {px, py, x.map->Value(corners[i][0]), y.map->Value(corners[i][1])};
+  }
+  return PictureCalibration::FromThreePoints(points, x.map->logarithmic, y.map->logarithmic).calibration;
 }
 
 std::string DescribeReading(const AxesReading& reading) {
   std::string out;
   if (!reading.problem.empty()) return reading.problem + "\n";
+  if (reading.turnDegrees != 0.0)
+    out += StrFormat("The picture is turned by %.2f degrees: read straightened (the places below are "
+                     "the straightened picture's).\n",
+                     reading.turnDegrees);
   for (const bool horizontal : {true, false}) {
     const AxisReading& a = horizontal ? reading.x : reading.y;
     const char* name = horizontal ? "X" : "Y";

@@ -6,6 +6,7 @@
 // [i, i+1) x [j, j+1), y down).
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,13 +55,33 @@ struct AxesReading {
   AxisReading x;
   AxisReading y;
   std::string problem;  // a reason that concerns both axes (no text reader)
-  // Both maps, as one calibration; nothing when an axis has none.
+  // How far the picture is turned (degrees, clockwise as seen): a scan
+  // laid a little askew is read straightened, and every coordinate above
+  // is then the straightened picture's; ToPicture gives the picture's own.
+  double turnDegrees = 0.0;
+  double centreX = 0.0;  // the turn's centre
+  double centreY = 0.0;
+  std::array<double, 2> ToPicture(double x, double y) const;
+  // Where the axes cross, the right end of the X axis and the top of the Y
+  // axis (straightened when the picture is turned).
+  std::array<std::array<double, 2>, 3> BoxCorners() const;
+  // Both maps, as one calibration of the picture; nothing when an axis has
+  // none.
   std::optional<PictureCalibration> Calibration() const;
 };
 
 // Reads both axes: the lowest long horizontal line is the X axis, the
-// leftmost long vertical one the Y axis.
+// leftmost long vertical one the Y axis. A picture turned by up to 3
+// degrees (a scan) is straightened first.
 AxesReading ReadAxes(const PixelBuffer& picture, TextReader& reader);
+
+// The turn of a picture's long straight lines against its rows and
+// columns, degrees clockwise as seen, within 3 degrees; 0 when they are
+// upright or there are none.
+double EstimateTurn(const PixelBuffer& picture);
+// The picture turned back by `degrees` about `centre` (bilinear, white
+// where it has nothing), the same size.
+PixelBuffer TurnedBack(const PixelBuffer& picture, double degrees, double centreX, double centreY);
 
 // The number a tick label stands for, as a reader gives it: signs (the
 // typographic minus too), decimal points or a decimal comma, thousands

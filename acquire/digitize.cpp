@@ -353,6 +353,13 @@ std::vector<std::vector<DotValue>> DigitizeImageCurves(
       const auto v = calibration.ValueAt(p.x + 0.5, p.y + 0.5);
       if (std::isfinite(v[0]) && std::isfinite(v[1])) records.emplace_back(v[0], v[1], 0.0);
     }
+    // A function of X was put in the order of the picture's columns; on a
+    // turned picture that order is X's only once sorted by X itself.
+    const bool byColumns = std::is_sorted(points.begin(), points.end(),
+                                          [](Point a, Point b) { return a.x < b.x; });
+    if (!calibration.Upright() && byColumns)
+      std::stable_sort(records.begin(), records.end(),
+                       [](const DotValue& a, const DotValue& b) { return a.x < b.x; });
     if (!records.empty()) curves.push_back(std::move(records));
   }
   return curves;

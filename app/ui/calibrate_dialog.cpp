@@ -244,6 +244,27 @@ bool CCalibrateDialog::ReadAxesFromPicture() {
   const std::unique_ptr<TextReader> reader = MakeOcrReader();
   const AxesReading reading = ReadAxes(ToPixelBuffer(picture->Image()), *reader);
   report_->setPlainText(QString::fromStdString(DescribeReading(reading)));
+  if (reading.turnDegrees != 0.0) {
+    // A turned scan: three corners of its box, each with both values.
+    SetMode(Mode::kThreePoints);
+    if (!reading.x.map || !reading.y.map) {
+      Say(tr("Not every axis could be read: place and type the missing points."));
+      return false;
+    }
+    const AxisReading& x = reading.x;
+    const AxisReading& y = reading.y;
+    const std::array<std::array<double, 2>, 3> corners = reading.BoxCorners();
+    for (int row = 0; row < 3; ++row) {
+      const auto& [cx, cy] = corners[static_cast<std::size_t>(row)];
+      const auto [px, py] = reading.ToPicture(cx, cy);
+      SetPicturePoint(row, QPointF(px, py));
+      SetValues(row, x.map->Value(cx), y.map->Value(cy));
+    }
+    logX_->setChecked(x.map->logarithmic);
+    logY_->setChecked(y.map->logarithmic);
+    Say(tr("The picture is turned: check the three corners and values read, then press Apply."));
+    return true;
+  }
   SetMode(Mode::kAxes);
   // The outermost labels each axis' map agrees with.
   bool complete = true;

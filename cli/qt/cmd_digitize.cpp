@@ -113,7 +113,16 @@ std::string CurveOf(const DigitizeArgs& a, int& colour, CurveChoice& choice) {
 std::string CalibrationOf(const DigitizeArgs& a, const AxesReading* reading, const Rect& box,
                           std::optional<PictureCalibration>& calibration) {
   std::optional<AxisMap> x, y;
-  if (reading) {
+  if (reading && reading->turnDegrees != 0.0) {
+    // A turned picture's axes hold together: both are given, or both read.
+    if (a.axisX.has_value() != a.axisY.has_value())
+      return "the picture is turned: give both --axis-x and --axis-y, or neither";
+    if (!a.axisX) {
+      calibration = reading->Calibration();
+      if (!calibration) return "the picture's axes could not be read; give --axis-x and --axis-y";
+      return {};
+    }
+  } else if (reading) {
     x = reading->x.map;
     y = reading->y.map;
   }
@@ -205,8 +214,16 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
       const int top = static_cast<int>(std::ceil(reading->y.from)) + 3 + along;
       const int bottom =
           static_cast<int>(std::floor(std::min(reading->y.to, reading->x.line))) - 4 - along;
-      if (right > left && bottom > top)
-        polygons.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+      if (right > left && bottom > top) {
+        // On a turned picture the straightened box's corners, turned back.
+        std::vector<Point> corners;
+        for (const auto& [cx, cy] : {std::pair{left, top}, std::pair{right, top}, std::pair{right, bottom},
+                                     std::pair{left, bottom}}) {
+          const auto [px, py] = reading->ToPicture(cx, cy);
+          corners.push_back({static_cast<int>(std::lround(px)), static_cast<int>(std::lround(py))});
+        }
+        polygons.push_back(std::move(corners));
+      }
     }
     if (polygons.empty()) {
       progress.Finish();

@@ -54,6 +54,21 @@ check "the reading is reported" "linear, the ticks within" "$(grep -o 'linear, t
 cp "$out/auto.tmr" "$out/mpl-linear-640.tmr"
 follows mpl-linear-640 2.0 || fail "auto axes: points off the curve"
 
+# The same plot scanned 1.2 degrees askew: read straightened, the values
+# traced still follow the curve.
+/usr/bin/python3 - "$out/mpl-linear-640.png" "$out/turned.png" <<'PY' || fatal "turned picture"
+import sys
+import matplotlib.image as image
+from scipy import ndimage
+picture = image.imread(sys.argv[1])[:, :, :3]
+image.imsave(sys.argv[2], ndimage.rotate(picture, -1.2, reshape=True, order=1, cval=1.0).clip(0, 1))
+PY
+"$cli" digitize "$out/turned.png" "$out/turned.tmr" --color '#1f77b4' --auto-axes > "$out/turned.out" \
+  || fail "digitize --auto-axes on a turned scan"
+check "the turn is reported" "turned by 1.2" "$(grep -o 'turned by 1\.[12]' "$out/turned.out" | sed 's/1\.1$/1.2/' | head -1)"
+cp "$out/turned.tmr" "$out/mpl-linear-640.tmr"
+follows mpl-linear-640 2.5 || fail "auto axes, turned: points off the curve"
+
 "$cli" digitize "$out/mpl-semilogy-800.png" "$out/mpl-semilogy-800.tmr" --color '#1f77b4' --auto-axes \
   > "$out/log.out" || fail "digitize --auto-axes on a logarithmic axis"
 check "a logarithmic axis is read" "logarithmic" "$(grep -o 'logarithmic' "$out/log.out" | head -1)"

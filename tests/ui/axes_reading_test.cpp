@@ -3,9 +3,11 @@
 // programs themselves put their values.
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTransform>
 #include <QtTest>
 #include <cmath>
 
@@ -85,6 +87,47 @@ class AxesReadingTest : public QObject {
       QVERIFY2(worst <= 1.0, qPrintable(what + QString("worst %1 px").arg(worst)));
       qInfo("%s: within %.2f px, %lld ms", qPrintable(plot.name), worst,
             static_cast<long long>(clock.elapsed()));
+    }
+  }
+
+  // A scan laid askew: plots turned a little (by Qt's own smooth turn) are
+  // read straightened, and the calibration finds the values where the
+  // turned picture shows them. One linear plot and one logarithmic one.
+  void turnedPlotsAreReadStraightened() {
+    const std::unique_ptr<TextReader> reader = MakeOcrReader();
+    std::vector<const Plot*> chosen;
+    for (const Plot& plot : plots_)
+      if (chosen.empty() || (plot.x.logarithmic || plot.y.logarithmic)) {
+        chosen.push_back(&plot);
+        if (chosen.size() == 2) break;
+      }
+    for (const Plot* plot : chosen) {
+      const QImage upright =
+          LoadPictureFile((dir_.path() + "/" + plot->name + ".png").toStdString())
+              .convertToFormat(QImage::Format_RGB32);
+      for (const double degrees : {0.7, -1.3}) {
+        QTransform turn;
+        turn.rotate(degrees);
+        const QImage turned = upright.transformed(turn, Qt::SmoothTransformation);
+        const QTransform where = QImage::trueMatrix(turn, upright.width(), upright.height());
+        const AxesReading reading = ReadAxes(ToPixelBuffer(turned), *reader);
+        const QString what = QString("%1 turned by %2:\n").arg(plot->name).arg(degrees) +
+                             QString::fromStdString(DescribeReading(reading));
+        QVERIFY2(std::abs(reading.turnDegrees - degrees) < 0.1, qPrintable(what));
+        const std::optional<PictureCalibration> calibration = reading.Calibration();
+        QVERIFY2(calibration, qPrintable(what));
+        // Places over the middle of the upright picture, their values by
+        // the plot's own maps, found on the turned one.
+        double worst = 0;
+        for (const double fx : {0.25, 0.5, 0.75})
+          for (const double fy : {0.25, 0.5, 0.75}) {
+            const double px = fx * upright.width(), py = fy * upright.height();
+            const QPointF on = where.map(QPointF(px, py));
+            const auto [vx, vy] = calibration->ValueAt(on.x(), on.y());
+            worst = std::max({worst, std::abs(plot->x.At(vx) - px), std::abs(plot->y.At(vy) - py)});
+          }
+        QVERIFY2(worst <= 1.5, qPrintable(what + QString("worst %1 px").arg(worst)));
+      }
     }
   }
 

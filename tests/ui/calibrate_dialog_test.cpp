@@ -17,6 +17,9 @@
 #include "platform/app_settings.h"
 #include "platform/picture_loader.h"
 #include "render/page_painter.h"
+#include <QRegularExpression>
+#include <QTransform>
+
 #include "tests/ui/chart_picture.h"
 #include "tests/ui/frame_fixture.h"
 
@@ -182,6 +185,32 @@ class CalibrateDialogTest : public QObject {
     const auto v = f.ValuesAt({330.5, 220.5});
     QVERIFY2(std::abs(v[0] - 250) < 2 && std::abs(v[1] - 0.4) < 0.005,
              qPrintable(QString("%1 %2").arg(v[0]).arg(v[1])));
+  }
+
+  // The same chart scanned a degree askew: read straightened, the three
+  // corners of its box filled in where the turned picture has them.
+  void readAxesOfATurnedScanFillsThreeCorners() {
+    Frame f;
+    QTransform turn;
+    turn.rotate(1.0);
+    const QImage upright = DrawChart();
+    const QTransform where = QImage::trueMatrix(turn, upright.width(), upright.height());
+    f.ShowPicture(upright.transformed(turn, Qt::SmoothTransformation));
+    CCalibrateDialog* dialog = f.Open();
+    QVERIFY2(dialog->ReadAxesFromPicture(), qPrintable(dialog->Report() + dialog->Status()));
+    QCOMPARE(dialog->CurrentMode(), CCalibrateDialog::Mode::kThreePoints);
+    QVERIFY2(dialog->Report().contains(QRegularExpression("turned by (0\\.9[5-9]|1\\.0[0-5]) ")),
+             qPrintable(dialog->Report()));
+    // Bottom left, bottom right and top left of the box (0..500, 0..0.8).
+    const std::array<QPointF, 3> corners = {QPointF(80.5, 400.5), QPointF(580.5, 400.5), QPointF(80.5, 40.5)};
+    for (int row = 0; row < 3; ++row) {
+      const QPointF expected = where.map(corners[static_cast<std::size_t>(row)]);
+      const QPointF read = *dialog->PicturePoint(row);
+      QVERIFY2(QLineF(expected, read).length() < 2.0,
+               qPrintable(QString("corner %1 at %2,%3, expected %4,%5")
+                              .arg(row).arg(read.x()).arg(read.y()).arg(expected.x()).arg(expected.y())));
+    }
+    QVERIFY2(dialog->Apply(), qPrintable(dialog->Status()));
   }
 };
 

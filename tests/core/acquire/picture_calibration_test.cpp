@@ -267,3 +267,50 @@ TEST(ReadAxes, SaysWhyNothingWasRead) {
 
 }  // namespace
 }  // namespace tracemont
+
+namespace tracemont {
+namespace {
+
+// A box of lines two pixels wide, turned by `degrees` (clockwise as seen)
+// about the picture's centre, with a few diagonal strokes that are no lines.
+PixelBuffer TurnedBox(double degrees) {
+  PixelBuffer picture = PixelBuffer::Filled(400, 300);
+  const double t = degrees * std::numbers::pi / 180.0, c = std::cos(t), s = std::sin(t);
+  const auto put = [&](double x, double y) {
+    const double dx = x - 200, dy = y - 150;
+    picture.Set(static_cast<int>(std::floor(200 + c * dx - s * dy)),
+                static_cast<int>(std::floor(150 + s * dx + c * dy)), Rgb(0, 0, 0));
+  };
+  for (double u = 60; u <= 340; u += 0.25)
+    for (const double w : {0.0, 1.0}) {
+      put(u, 50 + w);
+      put(u, 250 + w);
+    }
+  for (double v = 50; v <= 250; v += 0.25)
+    for (const double w : {0.0, 1.0}) {
+      put(60 + w, v);
+      put(340 + w, v);
+    }
+  for (double u = 0; u < 80; u += 0.25) put(120 + u, 80 + 0.7 * u);
+  return picture;
+}
+
+TEST(EstimateTurn, FindsTheTurnOfTheLinesAndNoneWhenUpright) {
+  EXPECT_EQ(EstimateTurn(TurnedBox(0.0)), 0.0);
+  EXPECT_EQ(EstimateTurn(PixelBuffer::Filled(50, 50)), 0.0);  // nothing to go by
+  for (const double degrees : {0.5, -1.2, 2.5}) EXPECT_NEAR(EstimateTurn(TurnedBox(degrees)), degrees, 0.03);
+}
+
+TEST(EstimateTurn, TurningBackMakesTheLinesUpright) {
+  const PixelBuffer turned = TurnedBox(1.5);
+  const PixelBuffer back = TurnedBack(turned, EstimateTurn(turned), 200, 150);
+  EXPECT_EQ(EstimateTurn(back), 0.0);
+  // The top line lies along one row again (a pixel or two of its width).
+  int rows = 0;
+  for (int y = 40; y < 60; ++y) rows += RedOf(back.At(200, y)) < 128 && RedOf(back.At(100, y)) < 128;
+  EXPECT_GE(rows, 1);
+  EXPECT_LE(rows, 3);
+}
+
+}  // namespace
+}  // namespace tracemont
