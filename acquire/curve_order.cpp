@@ -69,7 +69,8 @@ class NeighbourGrid {
     std::size_t looked = 0;
     for (int r = 0; r <= reach; ++r) {
       // Points in ring r are at least (r - 1) cells away.
-      if (best.index < points_.size() && (r - 1) * static_cast<double>(cell_) > best.distance) break;
+      const double nearest = std::max(0, r - 1) * static_cast<double>(cell_);
+      if (best.index < points_.size() && nearest * nearest > best.distance) break;
       looked += r == 0 ? 1 : 8 * static_cast<std::size_t>(r);
       if (looked > left.List().size()) return NearestOf(from, left.List());
       for (int y = by - r; y <= by + r; ++y)
@@ -78,16 +79,18 @@ class NeighbourGrid {
           const auto it = buckets_.find(Key(x, y));
           if (it == buckets_.end()) continue;
           for (const std::size_t i : it->second)
-            if (left.Has(i)) best.Offer(i, Distance(from, points_[i]));
+            if (left.Has(i)) best.Offer(i, static_cast<double>(SquaredDistance(from, points_[i])));
         }
     }
     return best.index;
   }
 
  private:
+  // Squared distances of whole pixels are exact, so they order points as
+  // their distances do, ties included.
   struct Candidate {
     std::size_t index;
-    double distance;
+    double distance;  // squared
     void Offer(std::size_t i, double d) {
       if (d < distance || (d == distance && i < index)) {
         distance = d;
@@ -98,7 +101,7 @@ class NeighbourGrid {
 
   std::size_t NearestOf(Point from, const std::vector<std::size_t>& candidates) const {
     Candidate best{points_.size(), std::numeric_limits<double>::infinity()};
-    for (const std::size_t i : candidates) best.Offer(i, Distance(from, points_[i]));
+    for (const std::size_t i : candidates) best.Offer(i, static_cast<double>(SquaredDistance(from, points_[i])));
     return best.index;
   }
 

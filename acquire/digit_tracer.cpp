@@ -53,6 +53,20 @@ std::int64_t RoundedMean(std::int64_t sum, std::int64_t n) {
   return sum >= 0 ? (sum + half) / n : -((-sum + half) / n);
 }
 
+namespace {
+
+// The first pixel from x on that is not pure white, x1 when none: the page
+// of a graph, most of its pixels, is passed over four pixels at a time.
+int NextNotWhite(const Colour* line, int x, int x1) {
+  constexpr Colour kWhite = 0xFFFFFFu;
+  for (; x + 4 <= x1; x += 4)
+    if (((line[x] & line[x + 1] & line[x + 2] & line[x + 3]) & kWhite) != kWhite) break;
+  while (x < x1 && (line[x] & kWhite) == kWhite) ++x;
+  return x;
+}
+
+}  // namespace
+
 DigitTracer::DigitTracer(const ColourClass& colours, CellSize cells)
     : colours_(colours), cells_{std::max(2, cells.width), std::max(2, cells.height)} {}
 
@@ -136,8 +150,11 @@ void DigitTracer::Count(const PixelBuffer& picture, const PixelRect& search, boo
       const int row = std::min((y - search.top) / cells_.height, rows_ - 1);
       const Colour* line = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
       for (int x = x0; x < x1; ++x) {
+        if (skipWhite) {
+          x = NextNotWhite(line, x, x1);
+          if (x == x1) break;
+        }
         const Colour c = line[x] & 0xFFFFFFu;
-        if (skipWhite && c == 0xFFFFFFu) continue;
         if (!hit(c)) continue;
         const int column = columnOf[x - x0];
         std::uint32_t& slot = slotOf_[static_cast<std::size_t>(row) * columns_ + column];
