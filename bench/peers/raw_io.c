@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -66,6 +67,18 @@ int peer_sync_file(const char* path) {
   int result = fsync(fd) == 0 ? 0 : errno;
   close(fd);
   return result;
+}
+
+unsigned char* peer_read_in_out_runs(int argc, char** argv, const char* program, size_t* size,
+                                     int* runs) {
+  if (argc < 3) {
+    fprintf(stderr, "usage: %s IN OUT [RUNS]\n", program);
+    return NULL;
+  }
+  *runs = argc > 3 ? atoi(argv[3]) : 5;
+  unsigned char* data = peer_read_file(argv[1], size);
+  if (!data) perror(argv[1]);
+  return data;
 }
 
 double peer_now(void) {

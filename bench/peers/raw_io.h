@@ -21,6 +21,12 @@ int peer_write_file(const char* path, const unsigned char* data, size_t size);
 /* Flushes the file at path to the disk (fsync). 0 or an errno value. */
 int peer_sync_file(const char* path);
 
+/* The arguments IN OUT [RUNS] of a program that writes what it read:
+ * IN's bytes (malloc'd; *size their length) and *runs (default 5). NULL
+ * after saying why on stderr (usage naming `program`, or IN unreadable). */
+unsigned char* peer_read_in_out_runs(int argc, char** argv, const char* program, size_t* size,
+                                     int* runs);
+
 /* Seconds of a monotonic clock. */
 double peer_now(void);
 

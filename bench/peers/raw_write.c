@@ -6,17 +6,10 @@
 #include "raw_io.h"
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    fprintf(stderr, "usage: peer_raw_write IN OUT [RUNS]\n");
-    return 2;
-  }
-  int runs = argc > 3 ? atoi(argv[3]) : 5;
   size_t size = 0;
-  unsigned char* data = peer_read_file(argv[1], &size);
-  if (!data) {
-    perror(argv[1]);
-    return 1;
-  }
+  int runs = 0;
+  unsigned char* data = peer_read_in_out_runs(argc, argv, "peer_raw_write", &size, &runs);
+  if (!data) return argc < 3 ? 2 : 1;
   double best = -1;
   for (int i = 0; i < runs; ++i) {
     double start = peer_now();
