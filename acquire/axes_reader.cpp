@@ -857,19 +857,7 @@ PixelBuffer TurnedBack(const PixelBuffer& picture, double degrees, double centre
       const double dx = x + 0.5 - centreX, dy = y + 0.5 - centreY;
       const double sx = centreX + c * dx - s * dy - 0.5;
       const double sy = centreY + s * dx + c * dy - 0.5;
-      const int x0 = static_cast<int>(std::floor(sx)), y0 = static_cast<int>(std::floor(sy));
-      const double fx = sx - x0, fy = sy - y0;
-      double channel[3] = {0, 0, 0};
-      for (int j = 0; j < 2; ++j)
-        for (int i = 0; i < 2; ++i) {
-          const double w = (i ? fx : 1 - fx) * (j ? fy : 1 - fy);
-          const Colour p = picture.Contains(x0 + i, y0 + j) ? picture.At(x0 + i, y0 + j) : Rgb(255, 255, 255);
-          channel[0] += w * RedOf(p);
-          channel[1] += w * GreenOf(p);
-          channel[2] += w * BlueOf(p);
-        }
-      out.At(x, y) = Rgb(static_cast<int>(std::lround(channel[0])), static_cast<int>(std::lround(channel[1])),
-                         static_cast<int>(std::lround(channel[2])));
+      out.At(x, y) = SampleBilinear(picture, sx, sy);
     }
   }
   return out;

@@ -170,7 +170,6 @@ std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture,
   StraightPicture out{
       PixelBuffer::Filled(static_cast<int>(width), static_cast<int>(height)),
       PictureCalibration::FromAxes({c.LogX(), xLow, 1 / sx}, {c.LogY(), yHigh, -1 / sy})};
-  const auto channel = [](Colour colour, int shift) { return double((colour >> shift) & 0xFF); };
   for (int j = 0; j < out.picture.height; ++j)
     for (int i = 0; i < out.picture.width; ++i) {
       const double wx = xLow + (i + 0.5) / sx - m[0][2];
@@ -178,22 +177,26 @@ std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture,
       // The original's position, its pixel centres at whole numbers.
       const double px = (m[1][1] * wx - m[0][1] * wy) / det - 0.5;
       const double py = (m[0][0] * wy - m[1][0] * wx) / det - 0.5;
-      const int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
-      if (x0 < -1 || y0 < -1 || x0 >= picture.width || y0 >= picture.height) continue;
-      const double fx = px - x0, fy = py - y0;
-      const auto at = [&](int x, int y) {
-        return picture.Contains(x, y) ? picture.At(x, y) : Colour(0xFFFFFF);
-      };
-      const Colour a = at(x0, y0), b = at(x0 + 1, y0), d = at(x0, y0 + 1), e = at(x0 + 1, y0 + 1);
-      Colour mixed = 0;
-      for (const int shift : {0, 8, 16}) {
-        const double v = (1 - fy) * ((1 - fx) * channel(a, shift) + fx * channel(b, shift)) +
-                         fy * ((1 - fx) * channel(d, shift) + fx * channel(e, shift));
-        mixed |= static_cast<Colour>(std::lround(v)) << shift;
-      }
-      out.picture.At(i, j) = mixed;
+      out.picture.At(i, j) = SampleBilinear(picture, px, py);
     }
   return out;
+}
+
+Colour SampleBilinear(const PixelBuffer& picture, double px, double py) {
+  const int x0 = static_cast<int>(std::floor(px)), y0 = static_cast<int>(std::floor(py));
+  constexpr Colour kWhite = 0xFFFFFF;
+  if (!(x0 >= -1 && y0 >= -1 && x0 < picture.width && y0 < picture.height)) return kWhite;
+  const double fx = px - x0, fy = py - y0;
+  const auto at = [&](int x, int y) { return picture.Contains(x, y) ? picture.At(x, y) : kWhite; };
+  const auto channel = [](Colour colour, int shift) { return double((colour >> shift) & 0xFF); };
+  const Colour a = at(x0, y0), b = at(x0 + 1, y0), d = at(x0, y0 + 1), e = at(x0 + 1, y0 + 1);
+  Colour mixed = 0;
+  for (const int shift : {0, 8, 16}) {
+    const double v = (1 - fy) * ((1 - fx) * channel(a, shift) + fx * channel(b, shift)) +
+                     fy * ((1 - fx) * channel(d, shift) + fx * channel(e, shift));
+    mixed |= static_cast<Colour>(std::lround(v)) << shift;
+  }
+  return mixed;
 }
 
 }  // namespace tracemont

@@ -118,4 +118,8 @@ struct StraightPicture {
 std::optional<StraightPicture> StraightenPicture(const PixelBuffer& picture,
                                                  const PictureCalibration& calibration);
 
+// The colour at a position between pixels (their centres at whole numbers),
+// mixed from the four around it; white beyond the picture.
+Colour SampleBilinear(const PixelBuffer& picture, double px, double py);
+
 }  // namespace tracemont

@@ -130,12 +130,9 @@ void Write(std::ostream& out, const Json& json) {
 
 using Kind = JsonValue::Kind;
 
-// The member that comes first; nullptr if none.
-const JsonValue* Member(const JsonValue& request, std::string_view name) {
-  for (const auto& [key, value] : request.members)
-    if (key == name) return &value;
-  return nullptr;
-}
+// The member that comes first (as the requests have always been read);
+// nullptr if none.
+const JsonValue* Member(const JsonValue& request, std::string_view name) { return request.First(name); }
 
 // A number, or one of the strings that stand for non-finite numbers.
 std::optional<double> NumberIn(const JsonValue& json) {

@@ -55,10 +55,13 @@ struct JsonValue {
   std::vector<std::uint8_t> rowWidths;
 
   // The member of an object that comes first; nullptr if none.
-  JsonValue* First(std::string_view name) {
-    for (auto& [key, value] : members)
+  const JsonValue* First(std::string_view name) const {
+    for (const auto& [key, value] : members)
       if (key == name) return &value;
     return nullptr;
+  }
+  JsonValue* First(std::string_view name) {
+    return const_cast<JsonValue*>(std::as_const(*this).First(name));
   }
 
   // The member of an object (the last one when repeated); nullptr if none.
