@@ -67,6 +67,25 @@ QImage ToImage(const PixelBuffer& buffer) {
   return image;
 }
 
+StraightCopy WriteStraightCopy(const PixelBuffer& picture, const PictureCalibration& calibration,
+                               const std::string& originalPath) {
+  StraightCopy copy;
+  const std::optional<StraightPicture> straight = StraightenPicture(picture, calibration);
+  if (!straight) {
+    copy.problem = "The picture cannot be straightened with these points.";
+    return copy;
+  }
+  const QFileInfo original(QString::fromStdString(originalPath));
+  const QString path = original.absolutePath() + "/" + original.completeBaseName() + "-straight.png";
+  copy.path = path.toStdString();
+  if (!ToImage(straight->picture).save(path, "PNG")) {
+    copy.problem = "The straightened picture cannot be written to " + copy.path + ".";
+    return copy;
+  }
+  copy.calibration = straight->calibration;
+  return copy;
+}
+
 namespace {
 
 // What tells a changed file from the one read before; empty when missing.

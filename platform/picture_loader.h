@@ -4,9 +4,11 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "acquire/digit_tracer.h"
+#include "acquire/picture_calibration.h"
 #include "model/editor_settings.h"
 #include "platform/qt_picture.h"
 
@@ -23,6 +25,18 @@ QImage LoadPictureFile(const std::string& path);
 PixelBuffer ToPixelBuffer(const QImage& image);
 // A buffer back to an image (for writing test pictures and previews).
 QImage ToImage(const PixelBuffer& buffer);
+
+// A turned picture straightened (StraightenPicture) into a copy beside the
+// original, "<name>-straight.png": only an upright picture can lie under
+// the plot's upright axes. The copy's path and its upright calibration;
+// on failure `calibration` is empty and `problem` says why.
+struct StraightCopy {
+  std::string path;
+  std::optional<PictureCalibration> calibration;
+  std::string problem;
+};
+StraightCopy WriteStraightCopy(const PixelBuffer& picture, const PictureCalibration& calibration,
+                               const std::string& originalPath);
 
 // The document's background picture, loaded once for the process and
 // loaded again when the file name, the document's folder or the shown flag

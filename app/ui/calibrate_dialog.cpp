@@ -368,25 +368,22 @@ bool CCalibrateDialog::Apply() {
   // straightened into a copy beside it, shown from now on.
   const bool straighten = !calibration.Upright() && std::abs(calibration.TurnDegrees()) > 1e-6;
   if (!calibration.Upright()) {
-    const std::optional<StraightPicture> straight =
-        StraightenPicture(ToPixelBuffer(picture->Image()), calibration);
     const std::optional<std::string> file =
         FindPictureFile(document_.Data().editor.pictureFile, document_.Data().folder);
-    if (!straight || !file) {
+    if (!file) {
       Say(tr("The picture cannot be straightened with these points."));
       return false;
     }
-    const QFileInfo original(QString::fromStdString(*file));
-    const QString copy =
-        original.absolutePath() + "/" + original.completeBaseName() + "-straight.png";
-    if (!ToImage(straight->picture).save(copy, "PNG")) {
-      Say(tr("The straightened picture cannot be written to %1.").arg(copy));
+    const StraightCopy straight = WriteStraightCopy(ToPixelBuffer(picture->Image()), calibration, *file);
+    if (!straight.calibration) {
+      Say(QString::fromStdString(straight.problem));
       return false;
     }
-    document_.Data().editor.pictureFile = copy.toStdString();
+    const QString copy = QString::fromStdString(straight.path);
+    document_.Data().editor.pictureFile = straight.path;
     BackgroundPicture::Instance().Reload();
     picture = ShownPicture(document_);
-    calibration = straight->calibration;
+    calibration = *straight.calibration;
     if (straighten)
       done = tr("The picture was turned by %1°: its straightened copy %2 is shown, under axes that "
                 "follow it.")

@@ -269,9 +269,22 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
     points += curves[n].size();
   }
   // The picture is drawn behind the series: with the axes aligned to it the
-  // traced points lie on the curve they came from. Axes that cannot hold
-  // the map are fitted to the values instead.
-  if (AlignAxesWithPicture(doc.Data(), picture.PixelSize(), picture.NaturalSize(), *calibration)) {
+  // traced points lie on the curve they came from. A turned picture is
+  // shown by its straightened copy beside it. Axes that cannot hold the map
+  // are fitted to the values instead.
+  QtPicture shown(picture.Image());
+  PictureCalibration upright = *calibration;
+  if (!calibration->Upright()) {
+    const StraightCopy straight = WriteStraightCopy(pixels, *calibration, image);
+    if (straight.calibration) {
+      doc.Data().editor.pictureFile = straight.path;
+      shown = QtPicture(LoadPictureFile(straight.path));
+      upright = *straight.calibration;
+    } else {
+      io.err << "tracemont-cli digitize: " << straight.problem << " The plot's axes are fitted to the values.\n";
+    }
+  }
+  if (AlignAxesWithPicture(doc.Data(), shown.PixelSize(), shown.NaturalSize(), upright)) {
     doc.ChangedWithOutlines();
   } else {
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;

@@ -66,6 +66,9 @@ PY
 "$cli" digitize "$out/turned.png" "$out/turned.tmr" --color '#1f77b4' --auto-axes > "$out/turned.out" \
   || fail "digitize --auto-axes on a turned scan"
 check "the turn is reported" "turned by 1.2" "$(grep -o 'turned by 1\.[12]' "$out/turned.out" | sed 's/1\.1$/1.2/' | head -1)"
+# Shown by its straightened copy, under axes that follow it.
+[ -s "$out/turned-straight.png" ] || fail "no straightened copy of the turned scan"
+check "the document shows the copy" 1 "$("$cli" info "$out/turned.tmr" | grep -c 'turned-straight.png')"
 cp "$out/turned.tmr" "$out/mpl-linear-640.tmr"
 follows mpl-linear-640 2.5 || fail "auto axes, turned: points off the curve"
 
