@@ -14,6 +14,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "base/byte_count.h"
 #include "base/byte_stream.h"
@@ -52,6 +53,15 @@ std::optional<DotValue> PointOfFields(const std::vector<Field>& fields, std::siz
   };
   return DotValue(value(choice.xColumn), value(choice.yColumn),
                   within(choice.zColumn) ? value(choice.zColumn) : 0.0);
+}
+
+// Appends the point as a fresh record (made in place) or as coordinates.
+template <class Record>
+void AppendRecord(std::vector<Record>& out, double x, double y, double z) {
+  if constexpr (std::is_same_v<Record, DotValue>)
+    out.emplace_back(x, y, z);
+  else
+    out.push_back(Record{x, y, z});
 }
 
 std::size_t FirstRowIndex(const ColumnChoice& choice) {
@@ -557,7 +567,8 @@ class TextLineReader {
 
 // The points of whole lines of text, appended to `out` in order; returns
 // the number of lines. The report numbers them from 1.
-long long CollectLines(std::string_view text, const ColumnChoice& choice, std::vector<DotValue>& out,
+template <class Record>
+long long CollectLines(std::string_view text, const ColumnChoice& choice, std::vector<Record>& out,
                        ImportReport* report) {
   const int x = choice.xColumn, y = choice.yColumn, z = choice.zColumn;
   const int needed = std::max({x, y, z});
@@ -572,7 +583,7 @@ long long CollectLines(std::string_view text, const ColumnChoice& choice, std::v
       fields.clear();
       SplitFieldViews(line, fields);
       if (auto p = PointOfFields(fields, fields.size(), choice)) {
-        out.push_back(*p);
+        AppendRecord(out, p->x, p->y, p->z);
         if (report) report->Keep();
       } else if (report) {
         report->Skip(Skipped(n, n, TextSkipReason(fields.size())));
@@ -589,8 +600,8 @@ long long CollectLines(std::string_view text, const ColumnChoice& choice, std::v
       if (report) report->Skip(Skipped(n, n, TextSkipReason(static_cast<std::size_t>(count))));
       continue;
     }
-    out.emplace_back(AsciiToDouble(lines.Field(x)), AsciiToDouble(lines.Field(y)),
-                     z >= 1 && z <= count ? AsciiToDouble(lines.Field(z)) : 0.0);
+    AppendRecord(out, AsciiToDouble(lines.Field(x)), AsciiToDouble(lines.Field(y)),
+                 z >= 1 && z <= count ? AsciiToDouble(lines.Field(z)) : 0.0);
     if (report) report->Keep();
   }
   return n;
@@ -606,9 +617,10 @@ namespace {
 // at a line end, and the second half's points follow the first's. The
 // second half's points are made in `later`, which a caller reading many
 // texts keeps from one to the next: its memory is then touched once.
+template <class Record>
 long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
-                             std::vector<DotValue>& points, ImportReport* report,
-                             long long linesBefore, std::vector<DotValue>& later) {
+                             std::vector<Record>& points, ImportReport* report,
+                             long long linesBefore, std::vector<Record>& later) {
   ImportReport firstPart, secondPart;
   ImportReport* first = report ? &firstPart : nullptr;
   ImportReport* second = report ? &secondPart : nullptr;
@@ -631,9 +643,9 @@ long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
   const std::size_t restLines = MostLines(rest);
   if (points.capacity() - points.size() < headLines + restLines) {
     points.reserve(points.size() + headLines + restLines);
-    PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+    PreferHugePages(points.data(), points.capacity() * sizeof(Record));
   }
-  DotValue* const room = points.data() + points.size();
+  Record* const room = points.data() + points.size();
   later.clear();
   long long laterLines = 0;
   std::thread helper;
@@ -641,12 +653,12 @@ long long AppendPointsOfText(std::string_view text, const ColumnChoice& choice,
     helper = std::thread([&] {
       if (later.capacity() < restLines) {
         later.reserve(restLines);
-        PreferHugePages(later.data(), later.capacity() * sizeof(DotValue));
+        PreferHugePages(later.data(), later.capacity() * sizeof(Record));
       }
       laterLines = CollectLines(rest, choice, later, second);
       // The fresh memory where these points are to be copied is mapped
       // here, while the first half may still be read.
-      PrefaultPages(room, (headLines + restLines) * sizeof(DotValue));
+      PrefaultPages(room, (headLines + restLines) * sizeof(Record));
     });
   } catch (const std::system_error&) {
     return finish(CollectLines(text, choice, points, first), 0);  // no thread to be had: one pass
@@ -686,13 +698,14 @@ std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnC
   return points;
 }
 
-std::vector<DotValue> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
+template <class Record>
+std::vector<Record> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
                                             std::string& error, ImportReport* report,
                                             const ReadProgress& progress) {
   error.clear();
   TextChunkReader reader(path, 8 << 20);
-  std::vector<DotValue> points;
-  std::vector<DotValue> later;  // the second halves' points, one piece after another
+  std::vector<Record> points;
+  std::vector<Record> later;  // the second halves' points, one piece after another
   std::size_t skip = FirstRowIndex(choice);
   long long skipped = 0;
   long long bytes = 0;
@@ -711,7 +724,7 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
       const auto lines = static_cast<double>(CountByte(run, '\n') + 1);
       const double share = static_cast<double>(reader.FileSize()) / static_cast<double>(bytes);
       points.reserve(static_cast<std::size_t>(lines * std::max(share, 1.0) * 1.05) + 16);
-      PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+      PreferHugePages(points.data(), points.capacity() * sizeof(Record));
     }
     linesBefore += AppendPointsOfText(run, choice, points, report, linesBefore, later);
     if (progress && bytes > 0 &&
@@ -725,6 +738,11 @@ std::vector<DotValue> CollectPointsFromFile(const std::string& path, const Colum
   }
   return points;
 }
+
+template std::vector<DotValue> CollectPointsFromFile(const std::string&, const ColumnChoice&,
+                                                     std::string&, ImportReport*, const ReadProgress&);
+template std::vector<XyzValue> CollectPointsFromFile(const std::string&, const ColumnChoice&,
+                                                     std::string&, ImportReport*, const ReadProgress&);
 
 std::string ReadWholeFile(const std::string& path, std::string& error) {
   error.clear();
@@ -809,8 +827,8 @@ class CsvPointMaker {
     if (report_) report_->rows = true;
   }
 
-  template <class Field>
-  void Row(std::span<const Field> fields, long long line, std::vector<DotValue>& out) {
+  template <class Field, class Record>
+  void Row(std::span<const Field> fields, long long line, std::vector<Record>& out) {
     ++row_;
     if (row_ < choice_.firstDataLine) return Skip(line, SkipReason::kBeforeData);
     const auto need = static_cast<std::size_t>(std::max(choice_.xColumn, choice_.yColumn));
@@ -833,7 +851,7 @@ class CsvPointMaker {
         ReadCsvNumber(fields[static_cast<std::size_t>(choice_.zColumn - 1)], decimalComma_, z) !=
             CsvValue::kNumber)
       z = 0.0;
-    out.emplace_back(xy[0], xy[1], z);
+    AppendRecord(out, xy[0], xy[1], z);
     if (report_) report_->Keep();
   }
   void Skip(long long line, SkipReason reason, int column = 0, std::string_view field = {}) {
@@ -878,11 +896,12 @@ struct CsvPart {
 };
 
 // The points of one stretch of a delimited text, appended to `out`.
+template <class Record>
 CsvPart CollectCsvPart(std::string_view text, const CsvDialect& dialect, const ColumnChoice& choice,
-                       ImportReport* report, std::vector<DotValue>& out) {
+                       ImportReport* report, std::vector<Record>& out) {
   class Sink final : public CsvSink {
    public:
-    Sink(CsvPointMaker& maker, std::vector<DotValue>& out) : maker_(maker), out_(out) {}
+    Sink(CsvPointMaker& maker, std::vector<Record>& out) : maker_(maker), out_(out) {}
     bool Row(std::span<const std::string_view> fields, long long line) override {
       maker_.Row(fields, line, out_);
       return true;
@@ -892,7 +911,7 @@ CsvPart CollectCsvPart(std::string_view text, const CsvDialect& dialect, const C
 
    private:
     CsvPointMaker& maker_;
-    std::vector<DotValue>& out_;
+    std::vector<Record>& out_;
   };
   CsvPointMaker maker(dialect.decimalComma, choice, report);
   Sink sink(maker, out);
@@ -919,10 +938,11 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
 // numbers go on from piece to piece. The helper's piece is read as if no
 // header were left; when one is (a header longer than the pieces before),
 // that piece is read again with it. False when no thread can be had.
+template <class Record>
 bool CollectPlainCsvInPieces(std::string_view text, const CsvDialect& dialect, const ColumnChoice& choice,
-                             ImportReport& report, std::vector<DotValue>& points) {
+                             ImportReport& report, std::vector<Record>& points) {
   constexpr std::size_t kPiece = 4 << 20;
-  std::vector<DotValue> later;
+  std::vector<Record> later;
   long long lines = 0, rows = 0;
   // The piece's rows from `rows` on: the header rows left are the first
   // firstDataLine - 1 - rows.
@@ -949,10 +969,10 @@ bool CollectPlainCsvInPieces(std::string_view text, const CsvDialect& dialect, c
       const std::size_t mineMost = MostLines(mine);
       if (points.capacity() - points.size() < mineMost) {
         points.reserve(points.size() + mineMost);
-        PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+        PreferHugePages(points.data(), points.capacity() * sizeof(Record));
       }
       const std::size_t most = mineMost + MostLines(theirs);
-      DotValue* const room = points.data() + points.size();
+      Record* const room = points.data() + points.size();
       const std::size_t spare = std::min(most, points.capacity() - points.size());
       ColumnChoice noHeader = choice;
       noHeader.firstDataLine = 1;
@@ -962,11 +982,11 @@ bool CollectPlainCsvInPieces(std::string_view text, const CsvDialect& dialect, c
           const std::size_t theirLines = MostLines(theirs);
           if (later.capacity() < theirLines) {
             later.reserve(theirLines);
-            PreferHugePages(later.data(), later.capacity() * sizeof(DotValue));
+            PreferHugePages(later.data(), later.capacity() * sizeof(Record));
           }
           theirPart = CollectCsvPart(theirs, dialect, noHeader, &theirReport, later);
           // Where these points go, mapped here while the main thread reads.
-          PrefaultPages(room, spare * sizeof(DotValue));
+          PrefaultPages(room, spare * sizeof(Record));
         });
       } catch (const std::system_error&) {
         if (pos == 0) return false;  // no thread to be had: one pass
@@ -993,14 +1013,15 @@ bool CollectPlainCsvInPieces(std::string_view text, const CsvDialect& dialect, c
 
 }  // namespace
 
-std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
+template <class Record>
+std::vector<Record> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
                                        const ColumnChoice& choice, ImportReport* report) {
-  std::vector<DotValue> points;
+  std::vector<Record> points;
   if (report) report->rows = true;
   // A row per line at most: room for all beforehand, so that no point is
   // copied by growth (and the storage stays put while a helper maps it).
   points.reserve(MostLines(text));
-  PreferHugePages(points.data(), points.capacity() * sizeof(DotValue));
+  PreferHugePages(points.data(), points.capacity() * sizeof(Record));
   constexpr std::size_t kParallelFrom = 4 << 20;
   if (text.size() >= kParallelFrom && std::thread::hardware_concurrency() >= 2 && IsPlainCsv(text)) {
     ImportReport read;
@@ -1014,6 +1035,11 @@ std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& 
   CollectCsvPart(text, dialect, choice, report, points);
   return points;
 }
+
+template std::vector<DotValue> CollectCsvPoints(std::string_view, const CsvDialect&, const ColumnChoice&,
+                                                ImportReport*);
+template std::vector<XyzValue> CollectCsvPoints(std::string_view, const CsvDialect&, const ColumnChoice&,
+                                                ImportReport*);
 
 std::vector<DotValue> CollectCsvPointsFromRows(const std::vector<std::vector<std::string>>& rows,
                                                bool decimalComma, const ColumnChoice& choice,
@@ -1054,10 +1080,11 @@ std::vector<DotValue> CollectPointsFromRows(const std::vector<std::vector<std::s
   return points;
 }
 
-std::optional<ValueRange> RangeOf(const std::vector<DotValue>& points) {
+template <class Record>
+std::optional<ValueRange> RangeOf(const std::vector<Record>& points) {
   if (points.empty()) return std::nullopt;
   ValueRange r{points[0].x, points[0].x, points[0].y, points[0].y};
-  for (const DotValue& p : points) {
+  for (const Record& p : points) {
     if (p.x < r.xMin) r.xMin = p.x;
     if (p.x > r.xMax) r.xMax = p.x;
     if (p.y < r.yMin) r.yMin = p.y;
@@ -1065,6 +1092,8 @@ std::optional<ValueRange> RangeOf(const std::vector<DotValue>& points) {
   }
   return r;
 }
+template std::optional<ValueRange> RangeOf(const std::vector<DotValue>&);
+template std::optional<ValueRange> RangeOf(const std::vector<XyzValue>&);
 
 double ClampMultiplier(double k) {
   if (!(k > 0.0)) return 0.0;  // also not-a-number
@@ -1076,29 +1105,36 @@ double ClampAspect(double aspect) {
   return std::min(aspect, 10.0);
 }
 
-std::vector<DotValue> FilterAndScale(std::vector<DotValue> points, const std::optional<ValueRange>& range,
+template <class Record>
+std::vector<Record> FilterAndScale(std::vector<Record> points, const std::optional<ValueRange>& range,
                                      double kx, double ky) {
   std::size_t kept = 0;
   const bool unscaled = kx == 1.0 && ky == 1.0;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const DotValue& p = points[i];
+    const Record& p = points[i];
     if (range && !(range->xMin <= p.x && p.x <= range->xMax && range->yMin <= p.y &&
                    p.y <= range->yMax))
       continue;
     // Multiplied by 1 every number but a NaN stays as it is, bit for bit: a
     // fresh record that keeps its place is left unwritten.
     if (!(unscaled && kept == i && IsFreshRecord(p) && !std::isnan(p.x) && !std::isnan(p.y)))
-      points[kept] = DotValue(p.x * kx, p.y * ky, p.z);
+      points[kept] = Record{p.x * kx, p.y * ky, p.z};
     ++kept;
   }
   points.resize(kept);
   return points;
 }
 
-ImportOutcome CreateImportedSeries(CMainDoc& doc, std::vector<DotValue> points,
-                                   const ImportSeriesSettings& settings) {
+template std::vector<DotValue> FilterAndScale(std::vector<DotValue>, const std::optional<ValueRange>&,
+                                              double, double);
+template std::vector<XyzValue> FilterAndScale(std::vector<XyzValue>, const std::optional<ValueRange>&,
+                                              double, double);
+
+namespace {
+
+ImportOutcome MakeImportedSeries(CMainDoc& doc, std::vector<DotValue> points,
+                                 const ImportSeriesSettings& settings) {
   ImportOutcome outcome;
-  if (points.empty()) return outcome;
   SeriesStyle style;
   if (settings.colourCommand != 0) style.colourCommand = settings.colourCommand;
   if (settings.shapeCommand != 0) style.shapeCommand = settings.shapeCommand;
@@ -1113,6 +1149,18 @@ ImportOutcome CreateImportedSeries(CMainDoc& doc, std::vector<DotValue> points,
   outcome.scalesChanged = xChanged || yChanged;
   if (outcome.scalesChanged) outcome.series->ApplyScales(data.axisX.scale, data.axisY.scale);
   return outcome;
+}
+
+}  // namespace
+
+ImportOutcome CreateImportedSeries(CMainDoc& doc, std::vector<DotValue> points,
+                                   const ImportSeriesSettings& settings) {
+  if (points.empty()) return {};
+  return MakeImportedSeries(doc, std::move(points), settings);
+}
+
+ImportOutcome CreateStreamedImportSeries(CMainDoc& doc, const ImportSeriesSettings& settings) {
+  return MakeImportedSeries(doc, {}, settings);
 }
 
 std::vector<DotValue> PointsFromEditorRows(const std::vector<std::vector<std::string>>& rows) {

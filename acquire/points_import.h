@@ -160,8 +160,10 @@ std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnC
 // so that memory follows the points kept, not the file's size. `error`
 // receives the message when the file cannot be read (no point is returned
 // then; the same rules as ReadTextLines). A progress that returns false
-// stops the reading: no point and no error.
-std::vector<DotValue> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
+// stops the reading: no point and no error. Points are fresh records, or
+// their coordinates alone (Record = XyzValue) where a million are held.
+template <class Record = DotValue>
+std::vector<Record> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
                                             std::string& error, ImportReport* report = nullptr,
                                             const ReadProgress& progress = {});
 // The whole file's bytes (a UTF-8 byte-order mark dropped), under the same
@@ -181,7 +183,9 @@ bool IsCsvFileName(const std::string& path);
 // header).
 LineAnalysis AnalyseCsvRows(const std::vector<std::vector<std::string>>& rows, bool decimalComma);
 // Points of a delimited text; the report accounts for every row and line.
-std::vector<DotValue> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
+// Records as for CollectPointsFromFile.
+template <class Record = DotValue>
+std::vector<Record> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
                                        const ColumnChoice& choice, ImportReport* report = nullptr);
 // Points of table rows read as CSV (the wizard's table, which the user may
 // have edited): cells are fields by position.
@@ -195,7 +199,9 @@ std::vector<DotValue> CollectPointsFromRows(const std::vector<std::vector<std::s
 struct ValueRange {
   double xMin, xMax, yMin, yMax;
 };
-std::optional<ValueRange> RangeOf(const std::vector<DotValue>& points);
+// (Record: DotValue or XyzValue.)
+template <class Record>
+std::optional<ValueRange> RangeOf(const std::vector<Record>& points);
 
 // Multiplier of step 2: the decimal value of the text, clamped to 0..1000000.
 double ClampMultiplier(double k);
@@ -206,8 +212,9 @@ double ClampAspect(double aspect);
 // the values as read) are kept; kept points are multiplied by kx and ky.
 // Works in the given list's storage: pass it with std::move when it is no
 // longer needed.
-std::vector<DotValue> FilterAndScale(std::vector<DotValue> points, const std::optional<ValueRange>& range,
-                                     double kx, double ky);
+template <class Record>
+std::vector<Record> FilterAndScale(std::vector<Record> points, const std::optional<ValueRange>& range,
+                                   double kx, double ky);
 
 // The new series' drawing and axis choices (step 3).
 struct ImportSeriesSettings {
@@ -226,6 +233,11 @@ struct ImportOutcome {
 // asked to take the ranges. Nothing when `points` is empty.
 ImportOutcome CreateImportedSeries(CMainDoc& doc, std::vector<DotValue> points,
                                    const ImportSeriesSettings& settings);
+// The same series holding no point yet, for points that are streamed from
+// their coordinates into the saved file (CMainDoc::Save with StreamedPoints):
+// a batch import of a million points never holds their records. The file
+// is the one CreateImportedSeries and Save would make.
+ImportOutcome CreateStreamedImportSeries(CMainDoc& doc, const ImportSeriesSettings& settings);
 
 // Points of the points editor's rows (cells X, Y, Z): leading white space
 // is ignored; a row with fewer than 2 non-empty cells is dropped; X and Y

@@ -34,6 +34,15 @@ struct DotValue {
   bool IsValidKey(int key) const { return key >= 0 && key < count && key < 3; }
 };
 
+// The coordinates of a point without the rest of its record: what a batch
+// import holds of a million points (24 bytes each, not 96) until their
+// records are written as DotValue(x, y, z).
+struct XyzValue {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+};
+
 static_assert(sizeof(DotValue) == 96, "DotValue is a 96-byte record");
 static_assert(offsetof(DotValue, count) == 0);
 static_assert(offsetof(DotValue, x) == 8);

@@ -17,5 +17,7 @@ inline bool IsFreshRecord(const DotValue& v) {
     if (std::bit_cast<std::uint64_t>(r) != 0) return false;
   return true;
 }
+// Coordinates alone always make a fresh record.
+inline bool IsFreshRecord(const XyzValue& /*v*/) { return true; }
 
 }  // namespace tracemont

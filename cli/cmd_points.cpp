@@ -234,10 +234,17 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
     reading.Report(lines, estimated);
     return true;
   };
-  std::vector<DotValue> read =
-      csv              ? CollectCsvPoints(text, dialect, choice, &report)
-      : first.complete ? CollectPoints(first.lines, choice, &report)
-                       : CollectPointsFromFile(in, choice, readError, &report, counted);
+  // The points' coordinates alone: their records are made only as the
+  // document is written, so that a million points take 24 MB, not 100.
+  std::vector<XyzValue> read;
+  if (csv) {
+    read = CollectCsvPoints<XyzValue>(text, dialect, choice, &report);
+    std::string().swap(text);
+  } else if (first.complete) {
+    for (const DotValue& p : CollectPoints(first.lines, choice, &report)) read.push_back({p.x, p.y, p.z});
+  } else {
+    read = CollectPointsFromFile<XyzValue>(in, choice, readError, &report, counted);
+  }
   if (!readError.empty()) {
     io.err << in << ": " << readError << "\n";
     return kExitUsage;
@@ -255,7 +262,7 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
   ValueRange readRange{};
   if (a.recalcScales && !filter) readRange = *RangeOf(read);
   const std::size_t readCount = read.size();
-  std::vector<DotValue> kept = FilterAndScale(std::move(read), filter, kx, ky);
+  std::vector<XyzValue> kept = FilterAndScale(std::move(read), filter, kx, ky);
   const std::size_t keptCount = kept.size();
   if (kept.empty()) {
     io.err << in << ": " << kMsgNoDataRead << "\n";
@@ -290,14 +297,14 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
                      FieldValue(data.axisY.scale.ToValue(data.axisY.Length()))};
   }
   progress.Step("creating the series");
-  const ImportOutcome outcome = CreateImportedSeries(doc, std::move(kept), settings);
+  const ImportOutcome outcome = CreateStreamedImportSeries(doc, settings);
   if (!outcome.series) {
     io.err << "no series could be created\n";
     return kExitFailed;
   }
   if (outcome.scalesChanged) doc.ChangedWithOutlines();
   progress.Step("writing " + a.out);
-  const FileResult saved = doc.Save(a.out);
+  const FileResult saved = doc.Save(a.out, StreamedPoints{outcome.series, kept});
   if (!saved.ok) {
     io.err << saved.message << "\n";
     return kExitUsage;

@@ -165,7 +165,7 @@ void ArchiveWriter::Count(std::uint64_t n) {
   Dword(static_cast<std::uint32_t>(n));
 }
 
-void ArchiveWriter::Points(const std::vector<Point>& points) {
+void ArchiveWriter::Points(std::span<const Point> points) {
   Count(points.size());
   if constexpr (kLittleEndian) {
     static_assert(sizeof(Point) == 8);
@@ -185,8 +185,29 @@ void ArchiveWriter::Dwords(const std::vector<std::int32_t>& values) {
   for (const std::int32_t v : values) Int(v);
 }
 
-void ArchiveWriter::Values(const std::vector<DotValue>& values) {
+void ArchiveWriter::Values(std::span<const DotValue> values) {
   Count(values.size());
+  Records(values);
+}
+
+void ArchiveWriter::FreshValues(std::span<const XyzValue> values) {
+  Count(values.size());
+  // A block that stays in the cache while it is made and written.
+  constexpr std::size_t kBlock = 4096;
+  std::vector<DotValue> block(std::min(values.size(), kBlock));
+  for (std::size_t from = 0; from < values.size(); from += block.size()) {
+    const std::size_t n = std::min(block.size(), values.size() - from);
+    for (std::size_t i = 0; i < n; ++i) {
+      const XyzValue& v = values[from + i];
+      block[i].x = v.x;
+      block[i].y = v.y;
+      block[i].z = v.z;
+    }
+    Records(std::span<const DotValue>(block.data(), n));
+  }
+}
+
+void ArchiveWriter::Records(std::span<const DotValue> values) {
   if constexpr (kLittleEndian) {
     Raw(values.data(), values.size() * sizeof(DotValue));
   } else {
@@ -201,6 +222,16 @@ void ArchiveWriter::Values(const std::vector<DotValue>& values) {
       Int(v.reserved1);
     }
   }
+}
+
+void ArchiveWriter::StreamPoints(const StreamedPoints& streamed) {
+  streamedSeries_ = streamed.series;
+  streamed_ = {};
+  if (!streamed.series) return;
+  CPlotDot::PlacedOutline placed = streamed.series->OutlineFor(streamed.values);
+  streamed_.values = streamed.values;
+  streamed_.outline = std::move(placed.outline);
+  streamed_.bounds = placed.bounds;
 }
 
 void ArchiveWriter::NewObject(const std::string& className) {
@@ -639,14 +670,18 @@ void ReadDistribution(ArchiveReader& r, CHistoSettings& h) {
 // --- plot objects: own fields first, then the base body ---
 
 void WritePlot(ArchiveWriter& w, const CPlot& o) {
+  const ArchiveWriter::PlacedPoints* streamed = w.StreamedFor(o);
   w.Dword(o.id);
   w.Word(static_cast<std::uint16_t>(o.ColourIndex()));
   w.String(o.name);
-  w.RectItem(o.Bounds());
+  w.RectItem(streamed ? streamed->bounds : o.Bounds());
   w.Word(static_cast<std::uint16_t>(o.lineWidth));
   w.Int(o.step);
   w.PointItem(o.position);
-  w.Points(o.Outline());
+  if (streamed)
+    w.Points(streamed->outline);
+  else
+    w.Points(o.Outline());
   w.Int(o.visible);
 }
 
@@ -675,7 +710,10 @@ void WriteVal(ArchiveWriter& w, const CPlotVal& o) {
   w.Int(o.sortDirection);
   WriteScale(w, o.xScale);
   WriteScale(w, o.yScale);
-  w.Values(o.Values());
+  if (const ArchiveWriter::PlacedPoints* streamed = w.StreamedFor(o))
+    w.FreshValues(streamed->values);
+  else
+    w.Values(o.Values());
   WritePlot(w, o);
 }
 
@@ -812,9 +850,9 @@ std::unique_ptr<CPlotText> ReadText(ArchiveReader& r) {
 template <class T, class WriteBody>
 void WriteList(ArchiveWriter& w, const PlotList<T>& list, const std::string& className,
                WriteBody writeBody) {
-  const auto kept = [](const T& o) {
+  const auto kept = [&w](const T& o) {
     if constexpr (std::is_same_v<T, CPlotDot> || std::is_same_v<T, CPlotClip>)
-      return !IsPurgeable(o);
+      return !IsPurgeable(o) || w.StreamedFor(o);
     else
       return true;
   };
@@ -842,8 +880,9 @@ void ReadList(ArchiveReader& r, PlotList<T>& list, std::string_view className, R
 
 }  // namespace
 
-void WriteDocument(ByteSink& sink, const DocumentData& doc) {
+void WriteDocument(ByteSink& sink, const DocumentData& doc, const StreamedPoints& streamed) {
   ArchiveWriter w(sink);
+  w.StreamPoints(streamed);
   w.Word(kArchiveMagic);
   w.Word(kArchiveVersion / 100);
   w.Word(kArchiveVersion % 100);

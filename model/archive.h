@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,6 +51,17 @@ class ArchiveError : public std::runtime_error {
   Kind kind_;
 };
 
+// The points of one series written from their coordinates as the document
+// is written, instead of held by the series as records: a batch import of a
+// million points holds 24 bytes a point, not the record's 96 and an outline
+// point. The series holds no point itself; the file is the one it would
+// make holding a fresh record DotValue(x, y, z) for each, with the outline
+// and bounds those records give (CPlotDot::OutlineFor).
+struct StreamedPoints {
+  const CPlotDot* series = nullptr;  // none: every series writes its own
+  std::span<const XyzValue> values;
+};
+
 // Writes the primitive items and object references of the format.
 class ArchiveWriter {
  public:
@@ -65,18 +77,35 @@ class ArchiveWriter {
   // 8-bit Windows-1251 form when every character fits, else the wide form.
   void String(std::string_view utf8);
   void Count(std::uint64_t n);
-  void Points(const std::vector<Point>& points);
+  void Points(std::span<const Point> points);
   void Doubles(const std::vector<double>& values);
   void Dwords(const std::vector<std::int32_t>& values);
-  void Values(const std::vector<DotValue>& values);
+  void Values(std::span<const DotValue> values);
+  // As Values of a fresh record per point, made a few thousand at a time.
+  void FreshValues(std::span<const XyzValue> values);
   // Announces the class of a new object (by name the first time, by index
   // later); the object then takes the next index and its body follows.
   void NewObject(const std::string& className);
 
+  // The points `streamed.series` writes in place of its own (none to stop).
+  struct PlacedPoints {
+    std::span<const XyzValue> values;
+    std::vector<Point> outline;
+    Rect bounds;
+  };
+  void StreamPoints(const StreamedPoints& streamed);
+  // What `object` writes in place of its own points; null when its own.
+  const PlacedPoints* StreamedFor(const CPlot& object) const {
+    return streamedSeries_ == &object ? &streamed_ : nullptr;
+  }
+
  private:
   void Raw(const void* data, std::size_t n) { sink_.Write(data, n); }
+  void Records(std::span<const DotValue> values);
   void LengthPrefix(std::uint64_t n);
   ByteSink& sink_;
+  const CPlot* streamedSeries_ = nullptr;
+  PlacedPoints streamed_;
   std::map<std::string, std::uint32_t> classIndex_;
   std::uint32_t nextIndex_ = 1;
 };
@@ -137,9 +166,9 @@ struct ReadReport {
 };
 
 // Writes the whole document, version 1.10. Objects the document would purge
-// before writing (empty series, areas too small to draw) are left out.
-// Throws what the sink throws.
-void WriteDocument(ByteSink& sink, const DocumentData& doc);
+// before writing (empty series, areas too small to draw) are left out, but
+// for the series whose points are streamed. Throws what the sink throws.
+void WriteDocument(ByteSink& sink, const DocumentData& doc, const StreamedPoints& streamed = {});
 
 // Reads a whole document into `out`, which must be a fresh record. Raises
 // the process-wide id counter to every id read. Throws ArchiveError (and

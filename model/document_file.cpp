@@ -180,7 +180,8 @@ std::vector<std::uint8_t> DocumentBytes(const DocumentData& doc) {
   return std::move(sink).TakeBytes();
 }
 
-FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, SaveSync sync) {
+FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, SaveSync sync,
+                            const StreamedPoints& streamed) {
   const bool toDisk = sync == SaveSync::ToDisk;
   const std::string target = ResolveTarget(path);
   // The save writes a new file and renames it over the old one, which the
@@ -208,7 +209,7 @@ FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc, Sa
     }
     FileSink sink(fd.Get(), temporary);
     if (toDisk) sink.StartWritebackEarly();
-    WriteDocument(sink, doc);
+    WriteDocument(sink, doc, streamed);
     sink.Flush();
     // On disk before the rename: a crash can then leave the old file or the
     // new one, never an empty one.

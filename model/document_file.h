@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/archive.h"
 #include "model/document_data.h"
 
 namespace tracemont {
@@ -62,9 +63,10 @@ enum class SaveSync { ToDisk, FileSystem };
 // previous file as it was. A symbolic link is followed, and an existing
 // file's permissions are kept. A read-only file, or one of another user, is
 // not replaced (the message says so); when the folder does not let a new
-// file be made, the message names the folder.
+// file be made, the message names the folder. One series' points may be
+// streamed from their coordinates (see StreamedPoints).
 FileResult SaveDocumentFile(const std::string& path, const DocumentData& doc,
-                            SaveSync sync = SaveSync::ToDisk);
+                            SaveSync sync = SaveSync::ToDisk, const StreamedPoints& streamed = {});
 
 // Removes what saves of `path` killed half-way left beside it (the
 // "<name>.~<hex>.tmp" files no running save holds, of this user, older than

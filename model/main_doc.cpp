@@ -151,10 +151,10 @@ std::vector<std::uint8_t> CMainDoc::SaveArchive() {
   return DocumentBytes(data_);
 }
 
-FileResult CMainDoc::Save(const std::string& path) {
+FileResult CMainDoc::Save(const std::string& path, const StreamedPoints& streamed) {
   RemoveStaleSaveFiles(path);
-  PurgeEmpty();
-  FileResult result = SaveDocumentFile(path, data_);
+  PurgeEmptyBut(streamed.series);
+  FileResult result = SaveDocumentFile(path, data_, SaveSync::ToDisk, streamed);
   if (result.ok) {
     data_.folder = FolderOfFile(path);
     fileVersion_ = result.version;
@@ -533,9 +533,9 @@ int CMainDoc::CombineObjects(const std::vector<CPlot*>& objects) {
   return static_cast<int>(others.size());
 }
 
-int CMainDoc::PurgeEmpty() {
+int CMainDoc::PurgeEmptyBut(const CPlot* kept) {
   const auto before = data_.series.size() + data_.areas.size();
-  std::erase_if(data_.series, [](const auto& s) { return IsPurgeable(*s); });
+  std::erase_if(data_.series, [kept](const auto& s) { return s.get() != kept && IsPurgeable(*s); });
   std::erase_if(data_.areas, [](const auto& a) { return IsPurgeable(*a); });
   const auto purged = static_cast<int>(before - data_.series.size() - data_.areas.size());
   if (purged == 0) return 0;

@@ -108,8 +108,9 @@ class CMainDoc {
   // result carries the message. Clears the history; not modified afterwards.
   FileResult Open(const std::string& path);
   // Purges empty objects and saves without ever destroying the previous
-  // file; not modified afterwards when it succeeds.
-  FileResult Save(const std::string& path);
+  // file; not modified afterwards when it succeeds. A series whose points
+  // are streamed from their coordinates (a batch import) is not purged.
+  FileResult Save(const std::string& path, const StreamedPoints& streamed = {});
   // Open and Save for a plot kept inside a container's file: the same
   // archive as a file, as bytes.
   FileResult OpenArchive(std::span<const std::uint8_t> bytes);
@@ -210,7 +211,7 @@ class CMainDoc {
   int CombineObjects(const std::vector<CPlot*>& objects);
   // Deletes visible series without points and areas too small to draw;
   // returns how many.
-  int PurgeEmpty();
+  int PurgeEmpty() { return PurgeEmptyBut(nullptr); }
   // Checkpoint, then deletes every object; the change is announced.
   void ClearAll();
   // Moves the area to the end of the area list and makes it current.
@@ -299,6 +300,8 @@ class CMainDoc {
   };
   static Selections SelectionsOf(const DocumentData& data);
   void Reselect(const Selections& kept);
+  // PurgeEmpty, keeping `kept` however empty.
+  int PurgeEmptyBut(const CPlot* kept);
   friend class UndoableEdit;
   template <class F>
   void Notify(F&& call);

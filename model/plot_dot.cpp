@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/memory_advice.h"
 #include "base/string_ids.h"
+#include "base/two_halves.h"
 #include "base/text.h"
 #include "model/plot_objects.h"
 
@@ -127,9 +129,19 @@ bool CPlotDot::AddValue(const DotValue& value, bool finish, Surface* surface) {
   return true;
 }
 
-void CPlotDot::WidenBounds() {
-  CPlot::WidenBounds();
-  bounds_ = bounds_.Inflated(halfWidth, halfHeight);
+CPlotDot::PlacedOutline CPlotDot::OutlineFor(std::span<const XyzValue> values) const {
+  PlacedOutline placed;
+  placed.outline.resize(values.size());
+  PreferHugePages(placed.outline.data(), placed.outline.size() * sizeof(Point));
+  ForEachHalf(values.size(), kPlaceInHalvesFrom, [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) placed.outline[i] = ToOutline(values[i].x, values[i].y);
+  });
+  placed.bounds = Widened(BoundsOfPoints(placed.outline));
+  return placed;
+}
+
+Rect CPlotDot::Widened(Rect bounds) const {
+  return CPlot::Widened(bounds).Inflated(halfWidth, halfHeight);
 }
 
 bool CPlotDot::HitTest(Point p) const {

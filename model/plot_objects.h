@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,9 @@ class CPlot {
   virtual void DrawLabel(Surface& surface, const Rect& box, int textHeight = 0);
   // Widens freshly computed bounds for what is drawn round the points (pen,
   // frame, markers); used by FinishEdit and after outline recomputation.
-  virtual void WidenBounds();
+  void WidenBounds() { bounds_ = Widened(bounds_); }
+  // `bounds` widened as WidenBounds widens the object's own.
+  virtual Rect Widened(Rect bounds) const;
 
   // --- selection of points --------------------------------------------------
   void ClearSelection() { selection_.clear(); }
@@ -158,6 +161,12 @@ class CPlot {
 };
 
 class CPlotClip;
+
+// From this many points on, outline points are placed in two halves at once.
+inline constexpr std::size_t kPlaceInHalvesFrom = 1 << 18;
+
+// The smallest rectangle holding every point (empty for none).
+Rect BoundsOfPoints(std::span<const Point> points);
 
 // The calculation context of a value-carrying object: the statistics of its
 // points (a series: its own; an area: the points of the visible series
@@ -272,6 +281,14 @@ class CPlotDot : public CPlotVal {
   void RecalcMarker();
   // 4 x half width x half height in value units.
   double MarkerArea() const;
+  // The outline and bounds the series would have holding fresh records of
+  // these coordinates, through its scales (as AppendValues and FinishEdit
+  // make them): for points written while the document is saved, never held.
+  struct PlacedOutline {
+    std::vector<Point> outline;
+    Rect bounds;
+  };
+  PlacedOutline OutlineFor(std::span<const XyzValue> values) const;
   // The marker box of a point.
   Rect MarkerBox(Point p) const {
     return {p.x - halfWidth, p.y + halfHeight, p.x + halfWidth, p.y - halfHeight};
@@ -281,7 +298,7 @@ class CPlotDot : public CPlotVal {
 
   bool AddPoint(Point p, bool finish = false, Surface* surface = nullptr) override;
   bool AddValue(const DotValue& value, bool finish = false, Surface* surface = nullptr) override;
-  void WidenBounds() override;
+  Rect Widened(Rect bounds) const override;
   bool HitTest(Point p) const override;
   bool Draw(Surface& surface, const DrawContext& context) override;
   void DrawLabel(Surface& surface, const Rect& box, int textHeight = 0) override;

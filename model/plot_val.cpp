@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <system_error>
-#include <thread>
 
 #include "base/fresh_record.h"
 #include "base/memory_advice.h"
 #include "base/polygon.h"
+#include "base/two_halves.h"
 #include "base/text.h"
 #include "model/plot_objects.h"
 
@@ -44,19 +43,18 @@ void CPlot::SetColourCommand(int command) {
   colourIndex_ = ColourIndexOfCommand(command);
 }
 
-void CPlot::CalcBounds() {
-  if (outline_.empty()) {
-    bounds_ = {};
-    return;
-  }
-  Rect r = Rect::At(outline_.front());
-  for (const Point& p : outline_) r = r.Including(p);
-  bounds_ = r;
+Rect BoundsOfPoints(std::span<const Point> points) {
+  if (points.empty()) return {};
+  Rect r = Rect::At(points.front());
+  for (const Point& p : points) r = r.Including(p);
+  return r;
 }
 
-void CPlot::WidenBounds() {
+void CPlot::CalcBounds() { bounds_ = BoundsOfPoints(outline_); }
+
+Rect CPlot::Widened(Rect bounds) const {
   const int margin = 2 * std::max(lineWidth, frameWidth);
-  bounds_ = bounds_.Inflated(margin, margin);
+  return bounds.Inflated(margin, margin);
 }
 
 void CPlot::FinishEdit() {
@@ -209,17 +207,7 @@ void CPlotVal::AppendValues(std::vector<DotValue>&& values) {
     }
   };
   // A million points (an import) in two halves at once.
-  constexpr std::size_t kTwoThreadsFrom = 1 << 18;
-  std::thread helper;
-  const std::size_t middle = values.size() / 2;
-  if (values.size() >= kTwoThreadsFrom && std::thread::hardware_concurrency() >= 2) {
-    try {
-      helper = std::thread(place, middle, values.size());
-    } catch (const std::system_error&) {
-    }
-  }
-  place(0, helper.joinable() ? middle : values.size());
-  if (helper.joinable()) helper.join();
+  ForEachHalf(values.size(), kPlaceInHalvesFrom, place);
   if (values_.empty()) {
     values_ = std::move(values);
   } else {

@@ -142,6 +142,13 @@ TEST(CsvImportTest, PiecesOfALongPlainTableGiveWhatOnePassGives) {
     const auto fromWhole = CollectCsvPoints(text + "#\n", dialect, choice, &whole);
     ASSERT_EQ(fromPieces.size(), fromWhole.size()) << choice.firstDataLine;
     EXPECT_EQ(std::memcmp(fromPieces.data(), fromWhole.data(), fromPieces.size() * sizeof(DotValue)), 0);
+    // Coordinates alone (what a batch import holds) from the same pieces.
+    const auto coordinates = CollectCsvPoints<XyzValue>(text, dialect, choice);
+    ASSERT_EQ(coordinates.size(), fromWhole.size());
+    for (std::size_t i = 0; i < coordinates.size(); ++i) {
+      const DotValue fresh(coordinates[i].x, coordinates[i].y, coordinates[i].z);
+      ASSERT_EQ(std::memcmp(&fresh, &fromWhole[i], sizeof(DotValue)), 0) << i;
+    }
     EXPECT_EQ(pieces.read + 1, whole.read);
     EXPECT_EQ(pieces.kept, whole.kept);
     auto skipped = whole.skipped;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 #include "base/text.h"
@@ -172,7 +173,7 @@ TEST(StepTwo, MultipliersAspectAndRangeAreClamped) {
   EXPECT_EQ(range->xMin, 0.5);
   EXPECT_EQ(range->xMax, 2.5);
   EXPECT_EQ(range->yMax, 9);
-  EXPECT_FALSE(RangeOf({}));
+  EXPECT_FALSE(RangeOf(std::vector<DotValue>{}));
 }
 
 TEST(EditorRows, RowsNeedTwoFilledCellsAndZNeedsAllThree) {
@@ -251,6 +252,12 @@ TEST_F(ScratchFile, WholeFileCollectionMatchesTheLineStore) {
 bool SameRecords(const std::vector<DotValue>& a, const std::vector<DotValue>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(DotValue)) == 0);
 }
+// Coordinates alone, bit for bit, against fresh records.
+bool SameCoordinates(const std::vector<XyzValue>& a, const std::vector<DotValue>& b) {
+  std::vector<DotValue> records;
+  for (const XyzValue& v : a) records.emplace_back(v.x, v.y, v.z);
+  return SameRecords(records, b);
+}
 
 TEST_F(ScratchFile, RandomTextsGiveWhatTheLineStoreGives) {
   // The file reader splits fields in one pass over the bytes; the line
@@ -277,6 +284,10 @@ TEST_F(ScratchFile, RandomTextsGiveWhatTheLineStoreGives) {
       const auto fromFile = CollectPointsFromFile(path, choice, error, &got);
       EXPECT_TRUE(error.empty()) << error;
       EXPECT_TRUE(SameRecords(fromFile, fromLines)) << size << " " << fromFile.size() << " " << fromLines.size();
+      ImportReport coordinatesReport;
+      const auto coordinates = CollectPointsFromFile<XyzValue>(path, choice, error, &coordinatesReport);
+      EXPECT_TRUE(SameCoordinates(coordinates, fromLines)) << size;
+      EXPECT_EQ(DescribeReport(coordinatesReport), DescribeReport(expected)) << size;
       EXPECT_EQ(DescribeReport(got), DescribeReport(expected)) << size;
       ASSERT_EQ(got.examples.size(), expected.examples.size());
       for (std::size_t i = 0; i < got.examples.size(); ++i)
@@ -397,6 +408,69 @@ TEST_F(ScratchFile, WholeFileCollectionReadsInPiecesAndCanBeStopped) {
               }).empty());
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(error.empty());
+}
+
+TEST_F(ScratchFile, AStreamedSeriesSavesTheFileOfTheSeriesHoldingItsRecords) {
+  // A batch import holds only its points' coordinates and makes their
+  // records while the document is written. The file must be the one the
+  // series holding the records makes: records, outline through the final
+  // scales, bounds widened for the markers, empty objects purged but it.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> across(-20.0, 120.0);
+  std::vector<XyzValue> points;
+  for (int i = 0; i < 300000; ++i) points.push_back({across(random), across(random) - 50, double(i)});
+  const double inf = std::numeric_limits<double>::infinity();
+  points[10] = {std::nan(""), 1, 2};
+  points[11] = {inf, -inf, 0};
+  points[12] = {-0.0, 1e300, -1e-300};
+  const struct {
+    const char* name;
+    bool logX;
+    bool others;  // a series before it, and an empty one that is purged
+    bool fitAxes;
+  } cases[] = {{"new document, axes kept", false, false, false},
+               {"axes fitted to the points", false, true, true},
+               {"logarithmic X, others", true, true, false}};
+  for (const auto& c : cases) {
+    const auto saved = [&](bool streamed) {
+      CMainDoc doc;
+      if (c.logX) {
+        doc.Data().axisX.scale.type = CAxeScale::kLogarithmic;
+        doc.Data().axisX.scale.Normalise();
+      }
+      if (c.others) {
+        doc.NewSeriesFromValues(std::vector<DotValue>{{1, 2, 3}, {4, 5, 6}}, SeriesStyle{}, source::kRead, "before");
+        doc.NewSeries({}, SeriesStyle{}, source::kRead, "empty", false);
+      }
+      ImportSeriesSettings settings;
+      settings.title = "read";
+      settings.radius = 35;
+      settings.aspect = 2.5;
+      const CPlaneAxe& x = doc.Data().axisX;
+      const CPlaneAxe& y = doc.Data().axisY;
+      settings.axes = c.fitAxes ? ValueRange{-20, 120, -70, 70}
+                                : ValueRange{x.scale.b, x.scale.ToValue(x.Length()), y.scale.b,
+                                             y.scale.ToValue(y.Length())};
+      std::vector<DotValue> records;
+      for (const XyzValue& p : points) records.emplace_back(p.x, p.y, p.z);
+      const ImportOutcome outcome = streamed ? CreateStreamedImportSeries(doc, settings)
+                                             : CreateImportedSeries(doc, std::move(records), settings);
+      EXPECT_NE(outcome.series, nullptr);
+      EXPECT_EQ(outcome.scalesChanged, c.fitAxes) << c.name;
+      if (outcome.scalesChanged) doc.ChangedWithOutlines();
+      // Ids come from one counter of the process: the two documents' alike.
+      std::uint32_t id = 1;
+      for (const auto& series : doc.Data().series) series->id = id++;
+      std::filesystem::create_directories(Folder());
+      const std::string path = (Folder() / (streamed ? "streamed.tmr" : "held.tmr")).string();
+      EXPECT_TRUE(doc.Save(path, streamed ? StreamedPoints{outcome.series, points} : StreamedPoints{}).ok);
+      std::ifstream in(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string held = saved(false), streamed = saved(true);
+    EXPECT_GT(held.size(), points.size() * sizeof(DotValue)) << c.name;
+    EXPECT_TRUE(held == streamed) << c.name << ": " << held.size() << " and " << streamed.size() << " bytes";
+  }
 }
 
 TEST(CreateSeries, StoresEveryPointWithSourceTwoAndFitsTheAxes) {
