@@ -935,87 +935,105 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
 // A plain text's rows end at its line ends: it is read in pieces of a few
 // megabytes, two at once, the helper's points made in a buffer kept from
 // one pair to the next and copied after the main thread's. Row and line
-// numbers go on from piece to piece. The helper's piece is read as if no
-// header were left; when one is (a header longer than the pieces before),
-// that piece is read again with it. False when no thread can be had.
+// numbers go on from piece to piece, and from one text to the next (the
+// runs of a file read a few megabytes at a time). The helper's piece is
+// read as if no header were left; when one is (a header longer than the
+// pieces before), that piece is read again with it.
 template <class Record>
-bool CollectPlainCsvInPieces(std::string_view text, const CsvDialect& dialect, const ColumnChoice& choice,
-                             ImportReport& report, std::vector<Record>& points) {
-  constexpr std::size_t kPiece = 4 << 20;
-  std::vector<Record> later;
-  long long lines = 0, rows = 0;
-  // The piece's rows from `rows` on: the header rows left are the first
-  // firstDataLine - 1 - rows.
-  const auto fromRow = [&](long long rowsBefore) {
-    ColumnChoice piece = choice;
-    piece.firstDataLine = static_cast<int>(std::max<long long>(choice.firstDataLine - rowsBefore, 0));
-    return piece;
-  };
-  const auto account = [&](const ImportReport& part, const CsvPart& read) {
-    report.Append(part, lines, rows);
-    lines += read.lines;
-    rows += read.rows;
-  };
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t middle = PieceEnd(text, pos + kPiece);
-    const std::size_t end = PieceEnd(text, middle + kPiece);
-    const std::string_view mine = text.substr(pos, middle - pos);
-    const std::string_view theirs = text.substr(middle, end - middle);
-    ImportReport myReport, theirReport;
-    CsvPart myPart, theirPart;
-    std::thread helper;
-    if (!theirs.empty()) {
-      // The storage must not move while the helper maps it.
-      const std::size_t mineMost = MostLines(mine);
-      if (points.capacity() - points.size() < mineMost) {
-        points.reserve(points.size() + mineMost);
-        PreferHugePages(points.data(), points.capacity() * sizeof(Record));
+class PlainCsvPieces {
+ public:
+  PlainCsvPieces(const CsvDialect& dialect, const ColumnChoice& choice, ImportReport& report,
+                 std::vector<Record>& points)
+      : dialect_(dialect), choice_(choice), report_(report), points_(points) {}
+
+  // The rows of `text` (whole lines) after those read before. False, with
+  // nothing read, when no thread can be had for the first pair of pieces.
+  bool Add(std::string_view text) {
+    for (std::size_t pos = 0; pos < text.size();) {
+      const std::size_t middle = PieceEnd(text, pos + kPiece);
+      const std::size_t end = PieceEnd(text, middle + kPiece);
+      const std::string_view mine = text.substr(pos, middle - pos);
+      const std::string_view theirs = text.substr(middle, end - middle);
+      ImportReport myReport, theirReport;
+      CsvPart myPart, theirPart;
+      std::thread helper;
+      if (!theirs.empty()) {
+        // The storage must not move while the helper maps it.
+        const std::size_t mineMost = MostLines(mine);
+        if (points_.capacity() - points_.size() < mineMost) {
+          points_.reserve(points_.size() + mineMost);
+          PreferHugePages(points_.data(), points_.capacity() * sizeof(Record));
+        }
+        const std::size_t most = mineMost + MostLines(theirs);
+        Record* const room = points_.data() + points_.size();
+        const std::size_t spare = std::min(most, points_.capacity() - points_.size());
+        ColumnChoice noHeader = choice_;
+        noHeader.firstDataLine = 1;
+        try {
+          helper = std::thread([&, room, spare, noHeader] {
+            later_.clear();
+            const std::size_t theirLines = MostLines(theirs);
+            if (later_.capacity() < theirLines) {
+              later_.reserve(theirLines);
+              PreferHugePages(later_.data(), later_.capacity() * sizeof(Record));
+            }
+            theirPart = CollectCsvPart(theirs, dialect_, noHeader, &theirReport, later_);
+            // Where these points go, mapped here while the main thread reads.
+            PrefaultPages(room, spare * sizeof(Record));
+          });
+        } catch (const std::system_error&) {
+          if (!started_) return false;  // no thread to be had: one pass
+        }
       }
-      const std::size_t most = mineMost + MostLines(theirs);
-      Record* const room = points.data() + points.size();
-      const std::size_t spare = std::min(most, points.capacity() - points.size());
-      ColumnChoice noHeader = choice;
-      noHeader.firstDataLine = 1;
-      try {
-        helper = std::thread([&, room, spare, noHeader] {
-          later.clear();
-          const std::size_t theirLines = MostLines(theirs);
-          if (later.capacity() < theirLines) {
-            later.reserve(theirLines);
-            PreferHugePages(later.data(), later.capacity() * sizeof(Record));
-          }
-          theirPart = CollectCsvPart(theirs, dialect, noHeader, &theirReport, later);
-          // Where these points go, mapped here while the main thread reads.
-          PrefaultPages(room, spare * sizeof(Record));
-        });
-      } catch (const std::system_error&) {
-        if (pos == 0) return false;  // no thread to be had: one pass
+      started_ = true;
+      myPart = CollectCsvPart(mine, dialect_, FromRow(rows_), &myReport, points_);
+      Account(myReport, myPart);
+      if (!theirs.empty()) {
+        const bool helped = helper.joinable();
+        if (helped) helper.join();
+        if (!helped || rows_ < choice_.firstDataLine - 1) {
+          // No helper, or header rows reach into its piece: read it here.
+          theirReport = ImportReport{};
+          later_.clear();
+          theirPart = CollectCsvPart(theirs, dialect_, FromRow(rows_), &theirReport, later_);
+        }
+        points_.insert(points_.end(), later_.begin(), later_.end());
+        Account(theirReport, theirPart);
       }
+      pos = end;
     }
-    myPart = CollectCsvPart(mine, dialect, fromRow(rows), &myReport, points);
-    account(myReport, myPart);
-    if (!theirs.empty()) {
-      const bool helped = helper.joinable();
-      if (helped) helper.join();
-      if (!helped || rows < choice.firstDataLine - 1) {
-        // No helper, or header rows reach into its piece: read it here.
-        theirReport = ImportReport{};
-        later.clear();
-        theirPart = CollectCsvPart(theirs, dialect, fromRow(rows), &theirReport, later);
-      }
-      points.insert(points.end(), later.begin(), later.end());
-      account(theirReport, theirPart);
-    }
-    pos = end;
+    return true;
   }
-  return true;
-}
+
+ private:
+  static constexpr std::size_t kPiece = 4 << 20;
+  // The choice for a piece after `rowsBefore` rows: the header rows left
+  // are the first firstDataLine - 1 - rowsBefore.
+  ColumnChoice FromRow(long long rowsBefore) const {
+    ColumnChoice piece = choice_;
+    piece.firstDataLine = static_cast<int>(std::max<long long>(choice_.firstDataLine - rowsBefore, 0));
+    return piece;
+  }
+  void Account(const ImportReport& part, const CsvPart& read) {
+    report_.Append(part, lines_, rows_);
+    lines_ += read.lines;
+    rows_ += read.rows;
+  }
+
+  const CsvDialect& dialect_;
+  const ColumnChoice& choice_;
+  ImportReport& report_;
+  std::vector<Record>& points_;
+  std::vector<Record> later_;
+  long long lines_ = 0, rows_ = 0;
+  bool started_ = false;
+};
 
 }  // namespace
 
 template <class Record>
 std::vector<Record> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
-                                       const ColumnChoice& choice, ImportReport* report) {
+                                     const ColumnChoice& choice, ImportReport* report) {
   std::vector<Record> points;
   if (report) report->rows = true;
   // A row per line at most: room for all beforehand, so that no point is
@@ -1026,7 +1044,7 @@ std::vector<Record> CollectCsvPoints(std::string_view text, const CsvDialect& di
   if (text.size() >= kParallelFrom && std::thread::hardware_concurrency() >= 2 && IsPlainCsv(text)) {
     ImportReport read;
     read.rows = true;
-    if (CollectPlainCsvInPieces(text, dialect, choice, read, points)) {
+    if (PlainCsvPieces<Record>(dialect, choice, read, points).Add(text)) {
       if (report) report->Append(read, 0, 0);
       return points;
     }
@@ -1036,8 +1054,57 @@ std::vector<Record> CollectCsvPoints(std::string_view text, const CsvDialect& di
   return points;
 }
 
+template <class Record>
+std::vector<Record> CollectPlainCsvFromFile(const std::string& path, const CsvDialect& dialect,
+                                            const ColumnChoice& choice, bool& plain, std::string& error,
+                                            ImportReport* report, const ReadProgress& progress) {
+  error.clear();
+  plain = true;
+  TextChunkReader reader(path, 8 << 20);
+  std::vector<Record> points;
+  ImportReport read;
+  read.rows = true;
+  PlainCsvPieces<Record> pieces(dialect, choice, read, points);
+  long long bytes = 0;
+  std::string_view run;
+  const auto refuse = [&] {
+    plain = false;
+    return std::vector<Record>();
+  };
+  while (reader.Next(run)) {
+    // A quote or a comment anywhere, or a run that a byte-order mark starts
+    // (which the whole text keeps in its row): the whole text is read.
+    if (!IsPlainCsv(run) || (bytes > 0 && WithoutByteOrderMark(run).size() != run.size())) return refuse();
+    bytes += static_cast<long long>(run.size());
+    // Room for as many rows in the whole file as its first run has lines
+    // per byte.
+    if (points.capacity() == 0) {
+      const auto lines = static_cast<double>(CountByte(run, '\n') + 1);
+      const double share = static_cast<double>(reader.FileSize()) / static_cast<double>(bytes);
+      points.reserve(static_cast<std::size_t>(lines * std::max(share, 1.0) * 1.05) + 16);
+      PreferHugePages(points.data(), points.capacity() * sizeof(Record));
+    }
+    if (!pieces.Add(run)) return refuse();
+    if (progress && !progress(reader.Lines(), std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytes)))
+      return {};
+  }
+  if (!reader.Error().empty()) {
+    error = reader.Error();
+    return {};
+  }
+  if (report) {
+    report->rows = true;
+    report->Append(read, 0, 0);
+  }
+  return points;
+}
+
 template std::vector<DotValue> CollectCsvPoints(std::string_view, const CsvDialect&, const ColumnChoice&,
                                                 ImportReport*);
+template std::vector<DotValue> CollectPlainCsvFromFile(const std::string&, const CsvDialect&, const ColumnChoice&,
+                                                       bool&, std::string&, ImportReport*, const ReadProgress&);
+template std::vector<XyzValue> CollectPlainCsvFromFile(const std::string&, const CsvDialect&, const ColumnChoice&,
+                                                       bool&, std::string&, ImportReport*, const ReadProgress&);
 template std::vector<XyzValue> CollectCsvPoints(std::string_view, const CsvDialect&, const ColumnChoice&,
                                                 ImportReport*);
 

@@ -187,6 +187,16 @@ LineAnalysis AnalyseCsvRows(const std::vector<std::vector<std::string>>& rows, b
 template <class Record = DotValue>
 std::vector<Record> CollectCsvPoints(std::string_view text, const CsvDialect& dialect,
                                        const ColumnChoice& choice, ImportReport* report = nullptr);
+// The same for a plain table (no quote, no comment: every row ends at a
+// line end) read from its file a few megabytes at a time, so that memory
+// follows the points, not the file: the points and report that
+// CollectCsvPoints gives on the file's whole text. As soon as a run read is
+// not plain, nothing, with `plain` false: the caller reads the whole text
+// then. `error` and `progress` as for CollectPointsFromFile.
+template <class Record = DotValue>
+std::vector<Record> CollectPlainCsvFromFile(const std::string& path, const CsvDialect& dialect,
+                                            const ColumnChoice& choice, bool& plain, std::string& error,
+                                            ImportReport* report = nullptr, const ReadProgress& progress = {});
 // Points of table rows read as CSV (the wizard's table, which the user may
 // have edited): cells are fields by position.
 std::vector<DotValue> CollectCsvPointsFromRows(const std::vector<std::vector<std::string>>& rows,

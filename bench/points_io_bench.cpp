@@ -46,17 +46,22 @@ void BM_ImportMillionLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportMillionLines)->Unit(benchmark::kMillisecond);
 
-// The structured CSV import as the command and the wizard run it: the whole
-// file read, the dialect detected, every row accounted for.
+// The structured CSV import as the command runs it on a plain table: the
+// dialect detected on the file's start, then every row read from the file
+// in pieces and accounted for, the points' coordinates alone kept.
 void BM_ImportMillionLinesCsvTable(benchmark::State& state) {
   const std::string& path = CsvPath();
   std::size_t count = 0;
   for (auto _ : state) {
     std::string error;
-    const std::string text = ReadWholeFile(path, error);
-    const CsvDialect dialect = DetectCsvDialect(std::string_view(text).substr(0, 1 << 16));
+    bool whole = false;
+    const std::string start = ReadFileStart(path, 1 << 20, whole, error);
+    const CsvDialect dialect = DetectCsvDialect(std::string_view(start).substr(0, 1 << 16));
     ImportReport report;
-    const std::vector<DotValue> points = CollectCsvPoints(text, dialect, {1, 1, 2, 3}, &report);
+    bool plain = true;
+    const std::vector<XyzValue> points =
+        CollectPlainCsvFromFile<XyzValue>(path, dialect, {1, 1, 2, 3}, plain, error, &report);
+    if (!plain) state.SkipWithError("not a plain table");
     benchmark::DoNotOptimize(points.data());
     count = points.size();
   }

@@ -7,7 +7,8 @@
 # third of the peer. Then the same file read as a CSV table (quotes, empty
 # fields, every row accounted for; what `import` does with .csv files) the
 # same way, and that import alone in-process (bench_points_io's
-# CsvTable, on this file). Goal: at most the peer.
+# CsvTable, on this file). Goal: at most the peer. Last, the peak memory
+# of both imports beside numpy.loadtxt's.
 # Beside the ratio, the floor that no import of this file can go below:
 # saving the same document bytes as the program saves (a new file, fsync,
 # rename over the old one), from memory and from fresh memory (the
@@ -99,3 +100,23 @@ print(round(min(b["real_time"] for b in runs)))') || alone=""
     table_row "CSV table import alone, in-process" "${alone} ms" "numpy.loadtxt ${peer} ms in-process" "$r" "<= 1"
   fi
 fi
+
+# Peak memory of the import, text and table, beside numpy.loadtxt's whole
+# process, per 24 MB of point data (a million X, Y and Z); the import's own
+# share is the peak less that of the 2-line import (the program's start-up).
+data_mb=24
+to_mb() { awk -v m="$1" 'BEGIN { print m * 1.048576 }'; }
+numpy_load=(env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c
+  "import sys, numpy; numpy.loadtxt(sys.argv[1], delimiter=',')" "$work/points.csv")
+peerMib=$(peak_mib /dev/null "${numpy_load[@]}")
+for format in text csv; do
+  oursMib=$(peak_mib /dev/null "$cli" import "$work/points.csv" "$work/points.tmr" --format "$format")
+  baseMib=$(peak_mib /dev/null "$cli" import "$work/two.csv" "$work/two.tmr" --format "$format")
+  r=$(ratio "$(to_mb "$oursMib")" "$data_mb")
+  rImport=$(ratio "$(to_mb $((oursMib - baseMib)))" "$data_mb")
+  echo "import of 1,000,000 CSV lines (--format ${format}), peak memory: tracemont-cli ${oursMib} MiB" \
+    "(start-up ${baseMib} MiB, the import $((oursMib - baseMib)) MiB), numpy.loadtxt ${peerMib} MiB;" \
+    "${r}x the ${data_mb} MB of point data as a whole process, ${rImport}x for the import (goal <= 3)"
+  table_row "import of 1M points (--format ${format}): peak memory (per ${data_mb} MB of point data)" \
+    "${oursMib} MiB (${baseMib} at start-up)" "numpy.loadtxt ${peerMib} MiB" "${r}x data (import ${rImport}x)" "<= 3x data"
+done

@@ -188,19 +188,38 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
   // The first look, as the wizard's first page has it: the first 100 lines
   // (rows of a table).
   const ReadLinesResult first = csv ? ReadLinesResult{} : ReadTextLines(in, 100);
-  std::string text;  // a table's whole text
+  std::string text;  // a table's whole text, unless it is read in pieces
+  bool csvInPieces = false;
   CsvDialect dialect;
   LineAnalysis analysis;
   if (csv) {
+    // A long table whose first megabyte is plain (no quote, no comment) is
+    // first looked at there, and later read from the file in pieces: its
+    // text is never held whole. The look is the one the whole text gives:
+    // the dialect from the first 64 KB, the first 100 rows, all in whole
+    // lines before the cut.
     std::string error;
-    text = ReadWholeFile(in, error);
-    if (!error.empty()) {
-      io.err << in << ": " << error << "\n";
-      return kExitUsage;
+    bool whole = false;
+    const std::string start = ReadFileStart(in, 1 << 20, whole, error);
+    std::string_view look = WithoutByteOrderMark(start);
+    look = look.substr(0, look.rfind('\n') + 1);
+    if (error.empty() && !whole && look.size() >= (1 << 16) && IsPlainCsv(look)) {
+      dialect = DetectCsvDialect(look.substr(0, 1 << 16));
+      if (delimiter) dialect.delimiter = *delimiter;
+      const CsvPreview preview = PreviewCsv(look, dialect, 100);
+      csvInPieces = preview.rows.size() == 100;
+      if (csvInPieces) analysis = AnalyseCsvRows(preview.rows, dialect.decimalComma);
     }
-    dialect = DetectCsvDialect(std::string_view(text).substr(0, 1 << 16));
-    if (delimiter) dialect.delimiter = *delimiter;
-    analysis = AnalyseCsvRows(PreviewCsv(text, dialect, 100).rows, dialect.decimalComma);
+    if (!csvInPieces) {
+      text = ReadWholeFile(in, error);
+      if (!error.empty()) {
+        io.err << in << ": " << error << "\n";
+        return kExitUsage;
+      }
+      dialect = DetectCsvDialect(std::string_view(text).substr(0, 1 << 16));
+      if (delimiter) dialect.delimiter = *delimiter;
+      analysis = AnalyseCsvRows(PreviewCsv(text, dialect, 100).rows, dialect.decimalComma);
+    }
   } else {
     if (!first.error.empty()) {
       io.err << in << ": " << first.error << "\n";
@@ -237,7 +256,16 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
   // The points' coordinates alone: their records are made only as the
   // document is written, so that a million points take 24 MB, not 100.
   std::vector<XyzValue> read;
-  if (csv) {
+  if (csvInPieces) {
+    bool plain = true;
+    read = CollectPlainCsvFromFile<XyzValue>(in, dialect, choice, plain, readError, &report, counted);
+    if (!plain) {
+      // A quote or a comment further on: the table is read from its whole text.
+      report = ImportReport{};
+      text = ReadWholeFile(in, readError);
+      if (readError.empty()) read = CollectCsvPoints<XyzValue>(text, dialect, choice, &report);
+    }
+  } else if (csv) {
     read = CollectCsvPoints<XyzValue>(text, dialect, choice, &report);
     std::string().swap(text);
   } else if (first.complete) {

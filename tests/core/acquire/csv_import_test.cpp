@@ -2,6 +2,7 @@
 // awkward cases, each with the points it must give and the rows it must
 // report as skipped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <cstring>
@@ -158,6 +159,59 @@ TEST(CsvImportTest, PiecesOfALongPlainTableGiveWhatOnePassGives) {
     for (std::size_t i = 0; i < pieces.examples.size(); ++i)
       EXPECT_EQ(DescribeSkipped(pieces.examples[i], true), DescribeSkipped(whole.examples[i], true)) << i;
   }
+}
+
+TEST(CsvImportTest, APlainTableReadFromItsFileInPiecesGivesWhatItsWholeTextGives) {
+  // The batch import reads a long plain table from its file a few megabytes
+  // at a time; points, reports and skipped examples must be those of the
+  // whole text, headers reaching past the first runs included. A quote or
+  // a comment far into the file sends the caller back to the whole text.
+  std::string text = "x,y,z\r\nunit,unit,unit\r\n";
+  for (int i = 0; text.size() < (21u << 20); ++i) {
+    switch (i % 991) {
+      case 5: text += "\n"; break;
+      case 6: text += "1,,3\n"; break;
+      case 7: text += "NA,2,3\r\n"; break;
+      case 8: text += "abc,2\n"; break;
+      default: text += std::to_string(i) + "," + std::to_string(-i) + ".25,  " + std::to_string(i % 7) + "\n";
+    }
+  }
+  text += "1,2";  // no line end
+  const auto folder = std::filesystem::temp_directory_path() / ("tm_csv_pieces_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    const std::string path = (folder / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  const std::string path = write("plain.csv", "\xEF\xBB\xBF" + text);
+  const CsvDialect dialect;
+  for (const ColumnChoice choice : {ColumnChoice{3, 1, 2, 3}, ColumnChoice{500000, 2, 1, 3}}) {
+    ImportReport expected, got;
+    const auto fromText = CollectCsvPoints<XyzValue>(text, dialect, choice, &expected);
+    bool plain = false;
+    std::string error;
+    const auto fromFile = CollectPlainCsvFromFile<XyzValue>(path, dialect, choice, plain, error, &got);
+    EXPECT_TRUE(plain);
+    EXPECT_TRUE(error.empty()) << error;
+    ASSERT_EQ(fromFile.size(), fromText.size()) << choice.firstDataLine;
+    EXPECT_EQ(std::memcmp(fromFile.data(), fromText.data(), fromFile.size() * sizeof(XyzValue)), 0);
+    EXPECT_EQ(DescribeReport(got), DescribeReport(expected));
+    ASSERT_EQ(got.examples.size(), expected.examples.size());
+    for (std::size_t i = 0; i < got.examples.size(); ++i)
+      EXPECT_EQ(DescribeSkipped(got.examples[i], true), DescribeSkipped(expected.examples[i], true)) << i;
+  }
+  for (const char* late : {"\"1\",2,3\n", "# the end\n"}) {
+    bool plain = true;
+    std::string error;
+    EXPECT_TRUE(CollectPlainCsvFromFile(write("late.csv", text + "\n" + late), dialect, {}, plain, error).empty());
+    EXPECT_FALSE(plain) << late;
+  }
+  bool plain = true;
+  std::string error;
+  EXPECT_TRUE(CollectPlainCsvFromFile((folder / "none.csv").string(), dialect, {}, plain, error).empty());
+  EXPECT_FALSE(error.empty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(TextImportTest, CarriageReturnsAloneEndLinesAndEveryLineIsAccounted) {
