@@ -131,7 +131,96 @@ class Parser {
   bool ok_ = false;
 };
 
+// The first CR or LF in [p, end), or end.
+const char* LineEndIn(const char* p, const char* end, bool hasCr) {
+  if (!hasCr) {
+    const void* at = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+    return at ? static_cast<const char*>(at) : end;
+  }
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
 }  // namespace
+
+CsvReadEnd ReadPlainCsv(std::string_view text, const CsvDialect& dialect, CsvSink& sink) {
+  CsvReadEnd result;
+  const std::size_t mark = text.size() - WithoutByteOrderMark(text).size();
+  const char delimiter = dialect.delimiter;
+  // Blanks round a field are not part of it, unless the blank is the
+  // delimiter (a tab).
+  const bool tabIsBlank = delimiter != '\t';
+  const auto isBlank = [tabIsBlank](char c) { return c == ' ' || (c == '\t' && tabIsBlank); };
+  const bool hasCr = std::memchr(text.data(), '\r', text.size()) != nullptr;
+  std::vector<std::string_view> fields;
+  long long line = 1;
+  int lastEnd = 0;  // the line end just passed, for CR LF
+  const char* p = text.data() + mark;
+  const char* const end = text.data() + text.size();
+  while (p < end) {
+    const char* const eol = LineEndIn(p, end, hasCr);
+    const bool ended = eol < end;
+    const char* q = p;
+    while (q < eol && isBlank(*q)) ++q;
+    if (q == eol) {
+      // A line of blanks holds no row; the LF of a CR LF ends no line.
+      if (ended) {
+        if (*eol == '\n' && lastEnd == '\r') {
+          lastEnd = 0;
+        } else {
+          lastEnd = *eol;
+          sink.BlankLine(line++);
+        }
+      }
+    } else {
+      fields.clear();
+      for (const char* from = q;;) {
+        const void* at = std::memchr(from, delimiter, static_cast<std::size_t>(eol - from));
+        const char* stop = at ? static_cast<const char*>(at) : eol;
+        const char* first = from;
+        const char* last = stop;
+        while (first < last && isBlank(*first)) ++first;
+        while (last > first && isBlank(last[-1])) --last;
+        fields.emplace_back(first, static_cast<std::size_t>(last - first));
+        if (!at) break;
+        from = stop + 1;
+      }
+      lastEnd = ended ? *eol : -1;
+      if (!sink.Row(fields, line++)) {
+        result.stopped = true;
+        result.lines = line - 1;
+        result.consumed = static_cast<std::size_t>((ended ? eol + 1 : end) - text.data());
+        return result;
+      }
+    }
+    p = ended ? eol + 1 : end;
+  }
+  result.lines = line - 1;
+  result.consumed = text.size();
+  return result;
+}
+
+CsvReadEnd ReadPlainCsvByLibcsv(std::string_view text, const CsvDialect& dialect, CsvSink& sink) {
+  CsvReadEnd result;
+  const std::size_t mark = text.size() - WithoutByteOrderMark(text).size();
+  ParseState state;
+  state.sink = &sink;
+  Parser parser(dialect, true);
+  if (!parser.Ok()) return result;
+  state.countLines = true;
+  state.rowLine = 1;
+  // In blocks, so that a sink that has seen enough stops the reading.
+  constexpr std::size_t kBlock = 1 << 18;
+  bool fed = true;
+  std::size_t pos = mark;
+  for (; pos < text.size() && fed && !state.stop; pos += kBlock)
+    fed = parser.Feed(text.substr(pos, kBlock), state);
+  if (fed && !state.stop) parser.Finish(state);
+  result.lines = state.rowLine - 1;
+  result.stopped = state.stop || !fed;
+  result.consumed = result.stopped ? std::min(pos, text.size()) : text.size();
+  return result;
+}
 
 std::string_view WithoutByteOrderMark(std::string_view text) {
   if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
@@ -150,25 +239,8 @@ CsvReadEnd ReadCsv(std::string_view text, const CsvDialect& dialect, CsvSink& si
   const std::size_t mark = text.size() - WithoutByteOrderMark(text).size();
   ParseState state;
   state.sink = &sink;
-  if (IsPlainCsv(text)) {
-    // No row spans lines and none is a comment: libcsv takes it in one go
-    // and reports every line end.
-    Parser parser(dialect, true);
-    if (!parser.Ok()) return result;
-    state.countLines = true;
-    state.rowLine = 1;
-    // In blocks, so that a sink that has seen enough stops the reading.
-    constexpr std::size_t kBlock = 1 << 18;
-    bool fed = true;
-    std::size_t pos = mark;
-    for (; pos < text.size() && fed && !state.stop; pos += kBlock)
-      fed = parser.Feed(text.substr(pos, kBlock), state);
-    if (fed && !state.stop) parser.Finish(state);
-    result.lines = state.rowLine - 1;
-    result.stopped = state.stop || !fed;
-    result.consumed = result.stopped ? std::min(pos, text.size()) : text.size();
-    return result;
-  }
+  // No row spans lines and none is a comment: every line end ends a row.
+  if (IsPlainCsv(text)) return ReadPlainCsv(text, dialect, sink);
   Parser parser(dialect);
   if (!parser.Ok()) return result;
   const bool hasCr = std::memchr(text.data(), '\r', text.size()) != nullptr;

@@ -55,6 +55,14 @@ struct CsvReadEnd {
 // text ends with it.
 CsvReadEnd ReadCsv(std::string_view text, const CsvDialect& dialect, CsvSink& sink);
 
+// What ReadCsv does with a plain text: rows and blank lines as libcsv
+// finds them with every line end reported, the fields views into the text
+// (libcsv copies each through its callbacks, which made it half the cost of
+// importing a large table). ReadPlainCsvByLibcsv is libcsv's own reading,
+// the reference the fast one is held to.
+CsvReadEnd ReadPlainCsv(std::string_view text, const CsvDialect& dialect, CsvSink& sink);
+CsvReadEnd ReadPlainCsvByLibcsv(std::string_view text, const CsvDialect& dialect, CsvSink& sink);
+
 // The first rows of a text as a table (every field a cell), for a first look.
 struct CsvPreview {
   CsvDialect dialect;

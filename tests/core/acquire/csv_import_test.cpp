@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include "acquire/csv_table.h"
 #include "acquire/points_import.h"
@@ -158,6 +159,59 @@ TEST(CsvImportTest, PiecesOfALongPlainTableGiveWhatOnePassGives) {
     ASSERT_EQ(pieces.examples.size(), ImportReport::kMaxExamples);
     for (std::size_t i = 0; i < pieces.examples.size(); ++i)
       EXPECT_EQ(DescribeSkipped(pieces.examples[i], true), DescribeSkipped(whole.examples[i], true)) << i;
+  }
+}
+
+// Every call a reading makes, in order, as text, until the sink has seen
+// `most` rows (libcsv passes on blank lines a while longer).
+class CallRecorder final : public CsvSink {
+ public:
+  explicit CallRecorder(std::size_t most = SIZE_MAX) : most_(most) {}
+  bool Row(std::span<const std::string_view> fields, long long line) override {
+    if (rows_ == most_) {
+      refused_ = true;
+      return false;
+    }
+    ++rows_;
+    calls += "row " + std::to_string(line);
+    for (const std::string_view f : fields) calls += "|" + std::string(f);
+    calls += "\n";
+    return true;
+  }
+  void BlankLine(long long line) override {
+    if (!refused_) calls += "blank " + std::to_string(line) + "\n";
+  }
+  std::string calls;
+
+ private:
+  std::size_t most_;
+  std::size_t rows_ = 0;
+  bool refused_ = false;
+};
+
+TEST(CsvImportTest, PlainTablesAreReadAsLibcsvReadsThem) {
+  // The fast reading of plain tables against libcsv's own, on random texts
+  // of delimiters, blanks of both kinds, every line end (CR LF split by
+  // blanks too), empty and blank-only lines, no final line end, byte-order
+  // marks, and a reading stopped after a few rows.
+  std::mt19937 random(11);
+  const std::string alphabet = "0123456789.-e+ab \t\t  ,,;;||\r\n\n\n\xC3\xA9";
+  for (int round = 0; round < 4000; ++round) {
+    std::string text = round % 9 == 0 ? "\xEF\xBB\xBF" : "";
+    const std::size_t size = 1 + random() % (round < 3500 ? 60 : 3000);
+    while (text.size() < size) text += alphabet[random() % alphabet.size()];
+    for (const char delimiter : {',', ';', '\t', '|'}) {
+      const CsvDialect dialect{delimiter, false};
+      const std::size_t most = round % 5 == 0 ? 2 : SIZE_MAX;
+      CallRecorder fast(most), reference(most);
+      const CsvReadEnd a = ReadPlainCsv(text, dialect, fast);
+      const CsvReadEnd b = ReadPlainCsvByLibcsv(text, dialect, reference);
+      ASSERT_EQ(fast.calls, reference.calls) << "delimiter " << int(delimiter) << " text [" << text << "]";
+      ASSERT_EQ(a.stopped, b.stopped);
+      if (!a.stopped) {
+        ASSERT_EQ(a.lines, b.lines) << "[" << text << "]";
+      }
+    }
   }
 }
 
