@@ -35,16 +35,20 @@ const std::string& CsvPath() {
   return path;
 }
 
+// The text import of a million lines, as fresh records (the wizard) and as
+// coordinates alone (the batch import).
+template <class Record>
 void BM_ImportMillionLines(benchmark::State& state) {
   const std::string& path = CsvPath();
   for (auto _ : state) {
     std::string error;
-    const std::vector<DotValue> points = CollectPointsFromFile(path, {1, 1, 2, 3}, error);
+    const std::vector<Record> points = CollectPointsFromFile<Record>(path, {1, 1, 2, 3}, error);
     benchmark::DoNotOptimize(points.data());
     if (points.size() != static_cast<std::size_t>(kLines)) state.SkipWithError("points lost");
   }
 }
-BENCHMARK(BM_ImportMillionLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ImportMillionLines, DotValue)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ImportMillionLines, XyzValue)->Unit(benchmark::kMillisecond);
 
 // The structured CSV import as the command runs it on a plain table: the
 // dialect detected on the file's start, then every row read from the file
