@@ -52,9 +52,8 @@ ours_mib=$(peak_mib "$work/large.jsonl" "$cli" fit)
 # is the peak less that of a one-point request.
 base_mib=$(peak_mib "$work/small.jsonl" "$cli" fit)
 peer_mib=$(peak_mib "$work/large.jsonl" "${numpy_fit[@]}")
-to_mb() { awk -v m="$1" 'BEGIN { print m * 1.048576 }'; }
-r=$(ratio "$(to_mb "$ours_mib")" "$data_mb")
-r_request=$(ratio "$(to_mb $((ours_mib - base_mib)))" "$data_mb")
+r=$(mib_ratio "$ours_mib" "$data_mb")
+r_request=$(mib_ratio $((ours_mib - base_mib)) "$data_mb")
 echo "fit request of 1,000,000 points, peak memory: tracemont-cli ${ours_mib} MiB (start-up ${base_mib} MiB," \
   "the request $((ours_mib - base_mib)) MiB), numpy ${peer_mib} MiB; ${r}x the ${data_mb} MB of point data" \
   "as a whole process, ${r_request}x for the request (goal <= 3)"

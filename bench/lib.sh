@@ -30,6 +30,9 @@ peak_mib() {
 # ratio A B: A / B with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
+# mib_ratio MIB MB: MIB mebibytes as a multiple of MB megabytes (of data).
+mib_ratio() { ratio "$(awk -v m="$1" 'BEGIN { print m * 1.048576 }')" "$2"; }
+
 # table_row WORK PROJECT PEER RATIO GOAL: one row of the table that
 # bench/run prints at the end (kept in $TM_BENCH_TABLE when it is set).
 table_row() {

@@ -105,15 +105,14 @@ fi
 # process, per 24 MB of point data (a million X, Y and Z); the import's own
 # share is the peak less that of the 2-line import (the program's start-up).
 data_mb=24
-to_mb() { awk -v m="$1" 'BEGIN { print m * 1.048576 }'; }
 numpy_load=(env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c
   "import sys, numpy; numpy.loadtxt(sys.argv[1], delimiter=',')" "$work/points.csv")
 peerMib=$(peak_mib /dev/null "${numpy_load[@]}")
 for format in text csv; do
   oursMib=$(peak_mib /dev/null "$cli" import "$work/points.csv" "$work/points.tmr" --format "$format")
   baseMib=$(peak_mib /dev/null "$cli" import "$work/two.csv" "$work/two.tmr" --format "$format")
-  r=$(ratio "$(to_mb "$oursMib")" "$data_mb")
-  rImport=$(ratio "$(to_mb $((oursMib - baseMib)))" "$data_mb")
+  r=$(mib_ratio "$oursMib" "$data_mb")
+  rImport=$(mib_ratio $((oursMib - baseMib)) "$data_mb")
   echo "import of 1,000,000 CSV lines (--format ${format}), peak memory: tracemont-cli ${oursMib} MiB" \
     "(start-up ${baseMib} MiB, the import $((oursMib - baseMib)) MiB), numpy.loadtxt ${peerMib} MiB;" \
     "${r}x the ${data_mb} MB of point data as a whole process, ${rImport}x for the import (goal <= 3)"
