@@ -40,18 +40,18 @@ with open(sys.argv[1], "w") as f:
 with open(sys.argv[2], "w") as f:
     f.write("1.5,2.5,0\n3.5,4.5,1\n")
 PY
-whole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr" --format text 2>/dev/null) || {
+whole=$(best_ms 5 "$cli" import "$work/points.csv" "$work/points.tmr" --format text 2>/dev/null) || {
   echo "points io peers: tracemont-cli import failed"
   exit 1
 }
-small=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr" --format text 2>/dev/null)
+small=$(best_ms 5 "$cli" import "$work/two.csv" "$work/two.tmr" --format text 2>/dev/null)
 ours=$((whole - small))
 # The interpreter's start-up and numpy's import are not counted: the best of
-# three loadtxt calls in one process.
+# five loadtxt calls in one process (the machine is shared: runs vary).
 peer=$(env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE "$python" -c '
 import sys, time, numpy
 best = None
-for _ in range(3):
+for _ in range(5):
     t = time.perf_counter()
     a = numpy.loadtxt(sys.argv[1], delimiter=",")
     t = time.perf_counter() - t
@@ -76,11 +76,11 @@ table_row "import 1M-line 3-column CSV (whole - 2-line import)" "${ours} ms" \
   "numpy.loadtxt ${peer} ms in-process${floorText}" "$r" "<= 0.33"
 
 # The CSV table: the command, and the import alone in-process.
-csvWhole=$(best_ms 3 "$cli" import "$work/points.csv" "$work/points.tmr" 2>/dev/null) || {
+csvWhole=$(best_ms 5 "$cli" import "$work/points.csv" "$work/points.tmr" 2>/dev/null) || {
   echo "points io peers: tracemont-cli import of the table failed"
   exit 1
 }
-csvSmall=$(best_ms 3 "$cli" import "$work/two.csv" "$work/two.tmr" 2>/dev/null)
+csvSmall=$(best_ms 5 "$cli" import "$work/two.csv" "$work/two.tmr" 2>/dev/null)
 csvOurs=$((csvWhole - csvSmall))
 r=$(ratio "$csvOurs" "$peer")
 echo "the same as a CSV table: tracemont-cli import ${csvWhole} ms, of 2 lines ${csvSmall} ms:" \
