@@ -16,6 +16,9 @@ head -c 8 "$out/demo.png" | grep -q "PNG" || fail "png signature"
 grep -q "<svg" "$out/demo.svg" || fail "svg content"
 head -c 5 "$out/demo.pdf" | grep -q "%PDF" || fail "pdf signature"
 [ "$(stat -c %s "$out/demo.png")" -gt 20000 ] || fail "png is not blank"
+# Started without a session (cron, a build job): nothing on the error stream.
+quiet=$(env -u XDG_RUNTIME_DIR "$cli" render "$src/examples/demo.tmr" "$out/quiet.png" 2>&1 >/dev/null)
+[ -z "$quiet" ] || fail "render without XDG_RUNTIME_DIR wrote: $quiet"
 
 "$cli" render "$src/examples/demo.tmr" "$out/demo.bmp" 2>/dev/null && fail "unknown picture type refused"
 "$cli" render "$out/absent.tmr" "$out/x.png" 2>/dev/null && fail "missing document refused"
