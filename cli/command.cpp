@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 namespace tracemont::cli {
@@ -30,6 +31,12 @@ int CommandIo::Refuse(const std::string& why) const {
   err << "tracemont-cli " << command << ": " << why << " (see 'tracemont-cli " << command
       << " --help')\n";
   return kExitUsage;
+}
+
+std::string ProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
 }
 
 std::optional<double> ParseNumber(const std::string& text) {

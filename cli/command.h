@@ -25,6 +25,7 @@ struct CommandIo {
   std::ostream& err;
   std::string command;       // the subcommand's name, for messages
   bool errTerminal = false;  // progress is shown only when err is a terminal
+  std::vector<std::string> arguments;  // the subcommand's own, as given
 
   // A usage error: one line on err; returns kExitUsage.
   int Refuse(const std::string& why) const;
@@ -50,6 +51,10 @@ const Command* FindCommand(const std::string& name);
 struct CommandRegistration {
   explicit CommandRegistration(Command command) { Commands().push_back(std::move(command)); }
 };
+
+// The folder of this program (plug-ins, data and the program that links Qt
+// live beside it); empty when it cannot be told.
+std::string ProgramFolder();
 
 // Parses a whole argument as a finite or infinite double; nullopt when it is not one.
 std::optional<double> ParseNumber(const std::string& text);

@@ -13,13 +13,6 @@
 namespace tracemont::cli {
 namespace {
 
-// The folder of this program: plug-ins and data live beside it.
-std::string ProgramFolder() {
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : self.parent_path().string();
-}
-
 void PrintOverview(std::ostream& out) {
   out << "Usage: tracemont-cli COMMAND [arguments] [options]\n"
          "  or:  tracemont-cli COMMAND --help\n"
@@ -43,7 +36,7 @@ void PrintOverview(std::ostream& out) {
 int RunCommand(const Command& command, const std::vector<std::string>& args) {
   Arguments arguments(command.name, command.summary);
   const CommandWork work = command.declare(arguments);
-  CommandIo io{std::cin, std::cout, std::cerr, command.name, isatty(STDERR_FILENO) == 1};
+  CommandIo io{std::cin, std::cout, std::cerr, command.name, isatty(STDERR_FILENO) == 1, args};
   const Arguments::Outcome read = arguments.Parse(args);
   if (read.help) {
     std::cout << arguments.Help();

@@ -19,6 +19,7 @@
 #include "acquire/digitize.h"
 #include "base/colours.h"
 #include "cli/command.h"
+#include "cli/picture_commands.h"
 #include "cli/progress.h"
 #include "cli/qt/gui_application.h"
 #include "model/main_doc.h"
@@ -39,20 +40,6 @@ std::optional<int> ColourCommandNamed(const std::string& name) {
     if (name == text) return command;
   return std::nullopt;
 }
-
-struct DigitizeArgs {
-  std::string image, out;
-  std::optional<std::string> colourName;
-  std::optional<double> tolerance;
-  std::vector<std::string> excluded;
-  bool follow = false, noFollow = false;
-  std::vector<std::vector<double>> regions, polygons;
-  std::optional<std::vector<double>> limits;
-  std::optional<std::vector<double>> axisX, axisY;
-  bool logX = false, logY = false, autoAxes = false;
-  int step = 10;
-  int dpi = 96;
-};
 
 // The selected areas in pixels: each region a rectangle, each polygon its
 // corners. The error text is empty when they are well formed.
@@ -322,62 +309,10 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
   return kExitDone;
 }
 
-CommandWork DeclareDigitize(Arguments& args) {
-  auto a = std::make_shared<DigitizeArgs>();
-  args.Describe(
-      "The pixels of the colour inside the selected areas (one or more --region or --polygon, in "
-      "pixels from the picture's top left corner) are traced into new series, one per curve "
-      "found; the edges of the areas' bounding box take the values of --limits. A colour name "
-      "traces its colour class; #rrggbb traces that colour and the blends of its antialiased "
-      "edges within the tolerance (CIELAB delta E), following the curve. The document shows the "
-      "picture behind the series, with its axes set so that the points lie on the curve they "
-      "came from. It prints how many points (and curves) were digitized.");
-  args.Positional("IMAGE", a->image, "the picture (BMP, PNG, GIF, JPEG, TIFF, ...)")
-      .Files("*.@(bmp|png|gif|jpg|jpeg|tif|tiff|BMP|PNG|GIF|JPG|JPEG|TIF|TIFF)");
-  args.Positional("OUT.tmr", a->out, "the document to write").Files("*.tmr");
-  args.Option("--color,--colour", a->colourName, "NAME|#rrggbb",
-              "the colour of the curve: red, green, blue, black, brown or gray (grey), or a "
-              "colour #rrggbb picked from the picture")
-      .Suggest({"red", "green", "blue", "black", "brown", "gray"})
-      .Required();
-  args.Option("--region", a->regions, "X1 Y1 X2 Y2", "a rectangle of pixels to search").Finite();
-  args.Option("--polygon", a->polygons, "X1 Y1 X2 Y2 X3 Y3 ...", "a polygon of pixels to search")
-      .Finite()
-      .AtLeast(6);
-  args.Option("--limits", a->limits, "XMIN XMAX YMIN YMAX", "the values at the areas' edges")
-      .Finite();
-  args.Option(
-          "--axis-x", a->axisX, "PX1 X1 PX2 X2",
-          "instead of --limits: two places on the picture's X axis (x in pixels as in --region, "
-          "pixel i covering [i, i+1)) and their values")
-      .Finite();
-  args.Option(
-          "--axis-y", a->axisY, "PY1 Y1 PY2 Y2",
-          "with --axis-x: two places on the picture's Y axis (y in pixels from the top) and their "
-          "values")
-      .Finite();
-  args.Flag("--log-x", a->logX, "the X axis of --axis-x is logarithmic");
-  args.Flag("--log-y", a->logY, "the Y axis of --axis-y is logarithmic");
-  args.Flag(
-      "--auto-axes", a->autoAxes,
-      "instead of --limits: read the axes off the picture (their box, ticks and tick labels, "
-      "linear or logarithmic) and print what was read; --axis-x or --axis-y beside it replace "
-      "that axis; without --region the inside of the box is searched");
-  args.Option("--step", a->step, "TENTHS_MM", "the tracing step, 0.1 mm (default 10)")
-      .Range(0, DigitLimits::kMaxStep);
-  args.Option("--dpi", a->dpi, "N", "the picture's resolution (default 96)").Range(10, 2400);
-  args.Option("--tolerance", a->tolerance, "DE",
-              "with #rrggbb: how far a pixel's colour may lie from the blends of the curve's, "
-              "CIELAB delta E above 0, at most 100 (default 12)");
-  args.Option("--exclude", a->excluded, "#rrggbb",
-              "a colour #rrggbb to leave out (a grid, a frame)");
-  args.Flag("--follow", a->follow, "follow the curve column by column (the default for #rrggbb)");
-  args.Flag("--no-follow", a->noFollow, "take every pixel of the colour, also away from the curve");
-  return [a](CommandIo& io) { return RunDigitize(*a, io); };
-}
-
-const CommandRegistration kDigitize{
-    {"digitize", "Trace the curves of a colour in a picture into new series.", DeclareDigitize}};
+const bool kDigitizeRuns = [] {
+  PictureCommandRunners().digitize = RunDigitize;
+  return true;
+}();
 
 }  // namespace
 }  // namespace tracemont::cli

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/command.h"
+#include "cli/picture_commands.h"
 #include "cli/document_input.h"
 #include "cli/progress.h"
 #include "cli/qt/gui_application.h"
@@ -28,12 +29,6 @@ std::optional<int> ModeOfName(const std::string& name) {
   if (name == "diagram") return distribution::kDiagram;
   return std::nullopt;
 }
-
-struct RenderArgs {
-  std::string in, out;
-  int dpi = 150;
-  std::optional<std::string> mode;
-};
 
 int RunRender(const RenderArgs& a, CommandIo& io) {
   ProgressLine progress(io);
@@ -64,22 +59,10 @@ int RunRender(const RenderArgs& a, CommandIo& io) {
   return kExitDone;
 }
 
-CommandWork DeclareRender(Arguments& args) {
-  auto a = std::make_shared<RenderArgs>();
-  args.Describe(
-      "The page is painted as it prints, into a PNG, SVG or PDF file chosen by the ending of OUT, "
-      "in the document's display mode or the one given. No display is needed. It prints the name "
-      "of the file written.");
-  args.Positional("FILE.tmr", a->in, "the document").Files("*.tmr");
-  args.Positional("OUT.(png|svg|pdf)", a->out, "the picture file to write")
-      .Files("*.@(png|svg|pdf)");
-  args.Option("--dpi", a->dpi, "N", "the resolution (default 150)").Range(10, 2400);
-  args.Option("--mode", a->mode, "", "the display mode (default: the document's)")
-      .Choices({"none", "occupation", "distribution", "diagram"});
-  return [a](CommandIo& io) { return RunRender(*a, io); };
-}
-
-const CommandRegistration kRender{{"render", "Paint the page into a picture file.", DeclareRender}};
+const bool kRenderRuns = [] {
+  PictureCommandRunners().render = RunRender;
+  return true;
+}();
 
 }  // namespace
 }  // namespace tracemont::cli
