@@ -47,15 +47,8 @@ echo "fit request of 1,000,000 points ($(( $(stat -c %s "$work/large.jsonl") / 1
   "ratio $(ratio "$peer" "$large")x"
 data_mb=24
 ours_mib=$(peak_mib "$work/large.jsonl" "$cli" fit)
-# The program's own start-up (its libraries, Qt's among them, which the
-# rendering subcommands need) is paid by any request; what the request adds
-# is the peak less that of a one-point request.
+# The program's own start-up (its libraries) is paid by any request; what
+# the request adds is the peak less that of a one-point request.
 base_mib=$(peak_mib "$work/small.jsonl" "$cli" fit)
 peer_mib=$(peak_mib "$work/large.jsonl" "${numpy_fit[@]}")
-r=$(mib_ratio "$ours_mib" "$data_mb")
-r_request=$(mib_ratio $((ours_mib - base_mib)) "$data_mb")
-echo "fit request of 1,000,000 points, peak memory: tracemont-cli ${ours_mib} MiB (start-up ${base_mib} MiB," \
-  "the request $((ours_mib - base_mib)) MiB), numpy ${peer_mib} MiB; ${r}x the ${data_mb} MB of point data" \
-  "as a whole process, ${r_request}x for the request (goal <= 3)"
-table_row "fit request of 1M points: peak memory (per ${data_mb} MB of point data)" \
-  "${ours_mib} MiB (${base_mib} at start-up)" "numpy ${peer_mib} MiB" "${r}x data (request ${r_request}x)" "<= 3x data"
+memory_row "fit request of 1M points" request "$ours_mib" "$base_mib" numpy "$peer_mib" "$data_mb"

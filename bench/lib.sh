@@ -33,6 +33,20 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else
 # mib_ratio MIB MB: MIB mebibytes as a multiple of MB megabytes (of data).
 mib_ratio() { ratio "$(awk -v m="$1" 'BEGIN { print m * 1.048576 }')" "$2"; }
 
+# memory_row WORK PART OURS_MIB BASE_MIB PEER PEER_MIB DATA_MB: prints the
+# peak memory of a piece of work (OURS_MIB, BASE_MIB of it the program's
+# start-up, the rest the PART's own) beside its peer's, as multiples of the
+# DATA_MB megabytes of point data (goal 3), and adds its row to the table.
+memory_row() {
+  local work="$1" part="$2" ours="$3" base="$4" peer="$5" peerMib="$6" data="$7" whole own
+  whole=$(mib_ratio "$ours" "$data")
+  own=$(mib_ratio $((ours - base)) "$data")
+  echo "${work}, peak memory: tracemont-cli ${ours} MiB (start-up ${base} MiB, the ${part} $((ours - base)) MiB)," \
+    "${peer} ${peerMib} MiB; ${whole}x the ${data} MB of point data as a whole process, ${own}x for the ${part} (goal <= 3)"
+  table_row "${work}: peak memory (per ${data} MB of point data)" "${ours} MiB (${base} at start-up)" \
+    "${peer} ${peerMib} MiB" "${whole}x data (${part} ${own}x)" "<= 3x data"
+}
+
 # table_row WORK PROJECT PEER RATIO GOAL: one row of the table that
 # bench/run prints at the end (kept in $TM_BENCH_TABLE when it is set).
 table_row() {

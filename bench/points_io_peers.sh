@@ -111,11 +111,5 @@ peerMib=$(peak_mib /dev/null "${numpy_load[@]}")
 for format in text csv; do
   oursMib=$(peak_mib /dev/null "$cli" import "$work/points.csv" "$work/points.tmr" --format "$format")
   baseMib=$(peak_mib /dev/null "$cli" import "$work/two.csv" "$work/two.tmr" --format "$format")
-  r=$(mib_ratio "$oursMib" "$data_mb")
-  rImport=$(mib_ratio $((oursMib - baseMib)) "$data_mb")
-  echo "import of 1,000,000 CSV lines (--format ${format}), peak memory: tracemont-cli ${oursMib} MiB" \
-    "(start-up ${baseMib} MiB, the import $((oursMib - baseMib)) MiB), numpy.loadtxt ${peerMib} MiB;" \
-    "${r}x the ${data_mb} MB of point data as a whole process, ${rImport}x for the import (goal <= 3)"
-  table_row "import of 1M points (--format ${format}): peak memory (per ${data_mb} MB of point data)" \
-    "${oursMib} MiB (${baseMib} at start-up)" "numpy.loadtxt ${peerMib} MiB" "${r}x data (import ${rImport}x)" "<= 3x data"
+  memory_row "import of 1M points (--format ${format})" import "$oursMib" "$baseMib" numpy.loadtxt "$peerMib" "$data_mb"
 done

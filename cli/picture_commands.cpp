@@ -103,22 +103,25 @@ int HandOver(CommandIo& io) {
   return kExitFailed;
 }
 
-CommandWork DeclareRender(Arguments& args) {
-  auto a = std::make_shared<RenderArgs>();
-  DeclareRenderArguments(args, *a);
-  return [a](CommandIo& io) {
-    const auto run = PictureCommandRunners().render;
+// Declares the arguments; the work runs here where Qt is linked in, else
+// in the program that links it.
+template <class Args>
+CommandWork Declared(Arguments& args, void (*declare)(Arguments&, Args&),
+                     int (*PictureRunners::*runner)(const Args&, CommandIo&)) {
+  auto a = std::make_shared<Args>();
+  declare(args, *a);
+  return [a, runner](CommandIo& io) {
+    const auto run = PictureCommandRunners().*runner;
     return run ? run(*a, io) : HandOver(io);
   };
 }
 
+CommandWork DeclareRender(Arguments& args) {
+  return Declared(args, DeclareRenderArguments, &PictureRunners::render);
+}
+
 CommandWork DeclareDigitize(Arguments& args) {
-  auto a = std::make_shared<DigitizeArgs>();
-  DeclareDigitizeArguments(args, *a);
-  return [a](CommandIo& io) {
-    const auto run = PictureCommandRunners().digitize;
-    return run ? run(*a, io) : HandOver(io);
-  };
+  return Declared(args, DeclareDigitizeArguments, &PictureRunners::digitize);
 }
 
 const CommandRegistration kRender{{"render", "Paint the page into a picture file.", DeclareRender}};
