@@ -131,8 +131,9 @@ bool CPlotDot::AddValue(const DotValue& value, bool finish, Surface* surface) {
 
 CPlotDot::PlacedOutline CPlotDot::OutlineFor(std::span<const XyzValue> values) const {
   PlacedOutline placed;
+  placed.outline.reserve(values.size());
+  PreferHugePages(placed.outline.data(), placed.outline.capacity() * sizeof(Point));
   placed.outline.resize(values.size());
-  PreferHugePages(placed.outline.data(), placed.outline.size() * sizeof(Point));
   ForEachHalf(values.size(), kPlaceInHalvesFrom, [&](std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) placed.outline[i] = ToOutline(values[i].x, values[i].y);
   });
