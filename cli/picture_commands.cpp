@@ -57,8 +57,13 @@ void DeclareDigitizeArguments(Arguments& args, DigitizeArgs& a) {
           "with --axis-x: two places on the picture's Y axis (y in pixels from the top) and their "
           "values")
       .Finite();
-  args.Flag("--log-x", a.logX, "the X axis of --axis-x is logarithmic");
-  args.Flag("--log-y", a.logY, "the Y axis of --axis-y is logarithmic");
+  args.Option("--point", a.points, "PX PY X Y",
+              "instead of --limits: a place on the picture (x and y in pixels as in --region and "
+              "--axis-y) and its X and Y values; three of them anywhere, not in one line, "
+              "calibrate a turned or sheared scan")
+      .Finite();
+  args.Flag("--log-x", a.logX, "the X axis of --axis-x or --point is logarithmic");
+  args.Flag("--log-y", a.logY, "the Y axis of --axis-y or --point is logarithmic");
   args.Flag(
       "--auto-axes", a.autoAxes,
       "instead of --limits: read the axes off the picture (their box, ticks and tick labels, "

@@ -29,6 +29,7 @@ struct DigitizeArgs {
   std::vector<std::vector<double>> regions, polygons;
   std::optional<std::vector<double>> limits;
   std::optional<std::vector<double>> axisX, axisY;
+  std::vector<std::vector<double>> points;  // PX PY X Y each: three anywhere
   bool logX = false, logY = false, autoAxes = false;
   int step = 10;
   int dpi = 96;

@@ -91,14 +91,30 @@ std::string CurveOf(const DigitizeArgs& a, int& colour, CurveChoice& choice) {
   return {};
 }
 
+// The three places of --point with their values.
+std::array<ReferencePoint, 3> ThreePoints(const DigitizeArgs& a) {
+  std::array<ReferencePoint, 3> points;
+  for (std::size_t i = 0; i < points.size() && i < a.points.size(); ++i) {
+    const std::vector<double>& p = a.points[i];
+    points[i] = {p[0], p[1], p[2], p[3]};
+  }
+  return points;
+}
+
 // The calibration of the picture that the arguments give: the limits at
 // the edges of the areas' bounding box (the left and top pixels' centres
 // take X min and Y max, the right and bottom ones X max and Y min), two
-// reference points per axis, or the axes read off the picture (reference
-// points given beside override the axis read). The error text is empty
-// when it could be made.
+// reference points per axis, three points anywhere, or the axes read off
+// the picture (reference points given beside override the axis read). The
+// error text is empty when it could be made.
 std::string CalibrationOf(const DigitizeArgs& a, const AxesReading* reading, const Rect& box,
                           std::optional<PictureCalibration>& calibration) {
+  if (!a.points.empty()) {
+    const CalibrationResult made = PictureCalibration::FromThreePoints(ThreePoints(a), a.logX, a.logY);
+    if (!made.calibration) return std::string("--point: ") + made.problem;
+    calibration = made.calibration;
+    return {};
+  }
   std::optional<AxisMap> x, y;
   if (reading && reading->turnDegrees != 0.0) {
     // A turned picture's axes hold together: both are given, or both read.
@@ -136,14 +152,22 @@ std::string CalibrationOf(const DigitizeArgs& a, const AxesReading* reading, con
 }
 
 // The options that calibrate: --limits, or reference points per axis, or
-// --auto-axes (with reference points overriding an axis). The error text is
-// empty when they fit together.
+// three points anywhere, or --auto-axes (with reference points overriding
+// an axis). The error text is empty when they fit together.
 std::string CheckCalibrationOptions(const DigitizeArgs& a) {
+  if (!a.points.empty()) {
+    if (a.points.size() != 3) return "--point is needed three times (three places anywhere)";
+    if (a.limits || a.axisX || a.axisY || a.autoAxes)
+      return "--point excludes --limits, --axis-x, --axis-y and --auto-axes";
+    if (const char* problem = PictureCalibration::FromThreePoints(ThreePoints(a), a.logX, a.logY).problem)
+      return std::string("--point: ") + problem;
+    return {};
+  }
   const bool points = a.axisX || a.axisY;
   if (a.limits && (points || a.autoAxes))
     return "--limits excludes --axis-x, --axis-y and --auto-axes";
   if (!a.limits && !a.autoAxes && !(a.axisX && a.axisY))
-    return "--limits, --axis-x with --axis-y, or --auto-axes is needed";
+    return "--limits, --axis-x with --axis-y, --point three times, or --auto-axes is needed";
   if (a.logX && !a.axisX) return "--log-x needs --axis-x";
   if (a.logY && !a.axisY) return "--log-y needs --axis-y";
   for (const auto& [given, log, name] :

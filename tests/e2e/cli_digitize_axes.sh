@@ -2,7 +2,8 @@
 # Batch digitizing calibrated on the picture's own axes: plots drawn by
 # matplotlib (linear and logarithmic) are traced with their axes read off
 # the picture (--auto-axes) and with reference points on the axes
-# (--axis-x, --axis-y, --log-y); the values traced follow the curve's
+# (--axis-x, --axis-y, --log-y) or three places anywhere on a turned scan
+# (--point); the values traced follow the curve's
 # formula in the plot's own units. The calibrating options that do not fit
 # together are refused.
 set -u
@@ -72,6 +73,40 @@ check "the document shows the copy" 1 "$("$cli" info "$out/turned.tmr" | grep -c
 cp "$out/turned.tmr" "$out/mpl-linear-640.tmr"
 follows mpl-linear-640 2.5 || fail "auto axes, turned: points off the curve"
 
+# Turned by 1.5 degrees through a known rotation, calibrated by three
+# places anywhere (--point): where the plot put X 0, 10 and Y -1, 1, turned.
+/usr/bin/python3 - "$out/mpl-linear-640.png" "$out/turned3.png" "$out/truth.txt" > "$out/points.txt" <<'PY' ||
+import math, sys
+import numpy as np
+import matplotlib.image as image
+from scipy import ndimage
+picture = image.imread(sys.argv[1])[:, :, :3]
+row = next(l.split() for l in open(sys.argv[3]) if l.split()[0] == "mpl-linear-640")
+xa, xb, ya, yb = float(row[2]), float(row[3]), float(row[5]), float(row[6])
+turn = math.radians(1.5)
+r = np.array([[math.cos(turn), -math.sin(turn)], [math.sin(turn), math.cos(turn)]])  # on (row, column)
+h, w = picture.shape[:2]
+height, width = h + 40, w + 40
+inside, outside = np.array([(h - 1) / 2, (w - 1) / 2]), np.array([(height - 1) / 2, (width - 1) / 2])
+turned = np.stack([ndimage.affine_transform(picture[:, :, k], r, offset=inside - r @ outside,
+                                            output_shape=(height, width), order=1, cval=1.0)
+                   for k in range(3)], axis=2)
+image.imsave(sys.argv[2], turned.clip(0, 1))
+def place(x, y):  # upright picture coordinates (pixel i covers [i, i+1)) once turned
+    o = r.T @ (np.array([y - 0.5, x - 0.5]) - inside) + outside
+    return o[1] + 0.5, o[0] + 0.5
+for vx, vy in ((0, -1), (10, -1), (0, 1)):
+    px, py = place(xa + xb * vx, ya + yb * vy)
+    print(f"--point {px:.4f} {py:.4f} {vx} {vy}", end=" ")
+PY
+  fatal "turned picture with known places"
+# shellcheck disable=SC2046 # the three --point options, word by word
+"$cli" digitize "$out/turned3.png" "$out/turned3.tmr" --color '#1f77b4' --region 0 0 680 520 \
+  $(cat "$out/points.txt") > /dev/null || fail "digitize --point on a turned scan"
+[ -s "$out/turned3-straight.png" ] || fail "no straightened copy of the scan calibrated by three places"
+cp "$out/turned3.tmr" "$out/mpl-linear-640.tmr"
+follows mpl-linear-640 2.0 || fail "three places: points off the curve"
+
 "$cli" digitize "$out/mpl-semilogy-800.png" "$out/mpl-semilogy-800.tmr" --color '#1f77b4' --auto-axes \
   > "$out/log.out" || fail "digitize --auto-axes on a logarithmic axis"
 check "a logarithmic axis is read" "logarithmic" "$(grep -o 'logarithmic' "$out/log.out" | head -1)"
@@ -104,4 +139,10 @@ check_refused "reference values alike" 2 "$cli" digitize "$p" "$out/x.tmr" --col
   --axis-x 0 1 10 1 --axis-y 0 0 10 1
 check_refused "a log axis through 0" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
   --axis-x 0 0 10 1 --axis-y 0 0 10 1 --log-y
+check_refused "two places" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --point 0 0 0 0 --point 10 0 1 0
+check_refused "places in one line" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --point 0 0 0 0 --point 10 0 1 0 --point 20 0 2 0
+check_refused "places and limits" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --point 0 0 0 0 --point 10 0 1 0 --point 0 10 0 1 --limits 0 1 0 1
 finish "cli digitize axes"
