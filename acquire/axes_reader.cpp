@@ -426,6 +426,9 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
   }
   std::vector<Tick> out1 = FindTicks(line, skipFrom, skipTo, outward);
   std::vector<Tick> in1 = FindTicks(line, skipFrom, skipTo, inward);
+  // An axis without tick marks (office charts leave them out) places its
+  // labels by their middles where no line crosses it.
+  const bool noMarks = out1.empty() && in1.empty();
   std::vector<Tick> ticks = in1.size() > out1.size() + 1 ? in1 : out1;
   for (const Tick& c : crossings) {
     // Ticks within the crossing line are the line itself.
@@ -493,7 +496,8 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
     const double middle =
         horizontal ? (l.box.left + l.box.right) / 2.0 : (l.box.top + l.box.bottom) / 2.0;
     const double reach = std::max(3.0, 0.3 * (horizontal ? l.box.Width() : l.box.Height()));
-    const std::optional<double> at = TickOf(ticks, middle, reach);
+    std::optional<double> at = TickOf(ticks, middle, reach);
+    if (!at && noMarks) at = middle;
     if (!at) continue;
     TickLabel label;
     label.at = *at;
@@ -740,6 +744,21 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+// Charts that draw no vertical axis line (office programs draw only the
+// horizontal grid lines and the X axis): the left ends of the horizontal
+// lines, where two thirds of them or more agree, stand for the Y axis.
+std::optional<Line> LeftEdgeOfRows(const std::vector<Line>& rows) {
+  if (rows.size() < 3) return std::nullopt;
+  std::vector<int> starts;
+  for (const Line& r : rows) starts.push_back(r.from);
+  const int edge = Median(starts);
+  std::vector<const Line*> agreeing;
+  for (const Line& r : rows)
+    if (std::abs(r.from - edge) <= 2) agreeing.push_back(&r);
+  if (agreeing.size() * 3 < rows.size() * 2) return std::nullopt;
+  return Line{edge, edge, agreeing.front()->first, agreeing.back()->last + 1};
+}
+
 // The axes of a picture whose lines run along its rows and columns.
 AxesReading ReadUpright(const PixelBuffer& picture, TextReader& reader) {
   AxesReading reading;
@@ -751,7 +770,9 @@ AxesReading ReadUpright(const PixelBuffer& picture, TextReader& reader) {
     return lines.empty() ? LongLines(ink, vertical, kLightLineInk) : lines;
   };
   const std::vector<Line> rows = linesOf(false);
-  const std::vector<Line> columns = linesOf(true);
+  std::vector<Line> columns = linesOf(true);
+  if (columns.empty())
+    if (const std::optional<Line> edge = LeftEdgeOfRows(rows)) columns.push_back(*edge);
   if (rows.empty()) reading.x.problem = "No X axis line was found.";
   if (columns.empty()) reading.y.problem = "No Y axis line was found.";
   if (rows.empty() || columns.empty()) return reading;

@@ -13,7 +13,8 @@ XA + XB * w, where w is v (XLOG 0) or log10(v) (XLOG 1), and likewise for Y
 with y growing downwards. Coordinates are continuous: pixel (i, j) covers
 [i, i+1) x [j, j+1). The lines come from each program's own transform, not
 from the pictures. Plots of several sizes, fonts, ranges and linear or
-logarithmic axes; matplotlib in the default style and a classic one,
+logarithmic axes; matplotlib in the default style, a classic one and an
+office chart's (no vertical axis line, horizontal grid lines, no ticks),
 gnuplot through cairo (anti-aliased) and libgd (not).
 """
 import math
@@ -36,7 +37,7 @@ def line(name, xlog, xa, xb, ylog, ya, yb):
 
 
 def matplotlib_plot(name, size, dpi, xlim, ylim, xlog=False, ylog=False, font=10.0, family="sans-serif",
-                    classic=False):
+                    classic=False, office=False):
     with plt.rc_context({"font.size": font, "font.family": family}):
         if classic:
             plt.style.use("classic")
@@ -56,6 +57,15 @@ def matplotlib_plot(name, size, dpi, xlim, ylim, xlog=False, ylog=False, font=10
         ax.plot(x, y, color="#1f77b4")
         ax.set_xlim(*xlim)
         ax.set_ylim(*ylim)
+        if office:
+            # As office programs draw a scatter chart: no vertical axis line,
+            # horizontal grid lines only, a light X axis, no tick marks.
+            for side in ("left", "top", "right"):
+                ax.spines[side].set_visible(False)
+            ax.spines["bottom"].set_color("#bfbfbf")
+            ax.yaxis.grid(True, color="#d9d9d9")
+            ax.set_axisbelow(True)
+            ax.tick_params(length=0, colors="#595959")
         ax.set_xlabel("time (s)")
         ax.set_ylabel("signal")
         ax.set_title(name)
@@ -101,6 +111,7 @@ matplotlib_plot("mpl-linear-640", (6.4, 4.8), 100, (0, 10), (-1, 1))
 matplotlib_plot("mpl-decimals-1000", (10, 8), 100, (-50, 250), (0, 0.035), font=14)
 matplotlib_plot("mpl-small-serif", (4.2, 3.2), 100, (1990, 2020), (200, 900), font=8, family="serif")
 matplotlib_plot("mpl-semilogy-800", (8, 6), 100, (0, 5), (1e-2, 1e3), ylog=True)
+matplotlib_plot("mpl-office-rows", (6.4, 4.0), 100, (0, 50), (0, 40), office=True)
 matplotlib_plot("mpl-loglog-classic", (7, 5), 110, (1, 1e4), (1e-1, 1e2), xlog=True, ylog=True, classic=True)
 gnuplot_plot("gnuplot-cairo-800", 'pngcairo font "Liberation Sans,11"', 800, 600, (0, 20), (-1, 1))
 gnuplot_plot("gnuplot-cairo-log", 'pngcairo font "DejaVu Sans,9"', 900, 640, (1, 1000), (1, 200), xlog=True,

@@ -131,17 +131,20 @@ class AxesReadingTest : public QObject {
     }
   }
 
-  // Charts drawn here: black with ticks, and as office programs draw them
-  // (light grey axes, grid lines where the ticks would be, grey text).
+  // Charts drawn here: black with ticks, as office programs draw them
+  // (light grey axes, grid lines where the ticks would be, grey text), and
+  // with only horizontal grid lines and no vertical axis line at all (the
+  // X labels placed by their middles then, within a pixel).
   void chartsWithTicksOrOnlyGridLinesAreRead() {
     const std::unique_ptr<TextReader> reader = MakeOcrReader();
-    for (const bool office : {false, true}) {
-      const AxesReading reading = ReadAxes(ToPixelBuffer(DrawChart(1, office)), *reader);
+    for (const auto& [office, rowsOnly] : {std::pair{false, false}, {true, false}, {true, true}}) {
+      const AxesReading reading = ReadAxes(ToPixelBuffer(DrawChart(1, office, rowsOnly)), *reader);
       const QString what = QString::fromStdString(DescribeReading(reading));
       QVERIFY2(reading.x.map && reading.y.map, qPrintable(what));
       // 0 at x = 80.5 and 500 at 580.5; 0 at y = 400.5 and 0.8 at 40.5.
-      QVERIFY2(std::abs(*reading.x.map->Pixel(0) - 80.5) < 0.6 &&
-                   std::abs(*reading.x.map->Pixel(500) - 580.5) < 0.6,
+      const double xWithin = rowsOnly ? 1.0 : 0.6;
+      QVERIFY2(std::abs(*reading.x.map->Pixel(0) - 80.5) < xWithin &&
+                   std::abs(*reading.x.map->Pixel(500) - 580.5) < xWithin,
                qPrintable(what));
       QVERIFY2(std::abs(*reading.y.map->Pixel(0) - 400.5) < 0.6 &&
                    std::abs(*reading.y.map->Pixel(0.8) - 40.5) < 0.6,

@@ -1,7 +1,9 @@
 // A chart drawn with QPainter: a box with outward ticks, labels 0..500
 // under the X axis and 0.0..0.8 left of the Y axis; or as office programs
 // draw one: light grey axes and grid lines at the labels, no ticks, grey
-// text. For the reading of axes (tests and a benchmark).
+// text; with `rowsOnly`, as office programs draw a scatter chart now: only
+// the horizontal grid lines and the X axis, no vertical line at all. For
+// the reading of axes (tests and a benchmark).
 #pragma once
 
 #include <QFont>
@@ -13,7 +15,7 @@ namespace tracemont {
 
 // The box spans x = 80 .. 80 + 500 * scale, y = 40 .. 40 + 360 * scale
 // (pixel edges; the ticks' centres are at half pixels).
-inline QImage DrawChart(int scale = 1, bool office = false) {
+inline QImage DrawChart(int scale = 1, bool office = false, bool rowsOnly = false) {
   QImage image(160 + 500 * scale, 120 + 360 * scale, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
@@ -27,7 +29,7 @@ inline QImage DrawChart(int scale = 1, bool office = false) {
     p.setPen(office ? grid : line);
     if (!office)
       p.drawLine(x, bottom + 1, x, bottom + 6);
-    else if (i > 0)
+    else if (i > 0 && !rowsOnly)
       p.drawLine(x, 40, x, bottom);
     p.setPen(text);
     p.drawText(QRect(x - 30, bottom + 10, 60, 30), Qt::AlignHCenter | Qt::AlignTop,
@@ -48,7 +50,7 @@ inline QImage DrawChart(int scale = 1, bool office = false) {
   p.setPen(line);
   if (office) {
     p.drawLine(80, bottom, right, bottom);
-    p.drawLine(80, 40, 80, bottom);
+    if (!rowsOnly) p.drawLine(80, 40, 80, bottom);
   } else {
     p.drawRect(80, 40, right - 80, bottom - 40);
   }
