@@ -68,7 +68,8 @@ void DeclareDigitizeArguments(Arguments& args, DigitizeArgs& a) {
       "--auto-axes", a.autoAxes,
       "instead of --limits: read the axes off the picture (their box, ticks and tick labels, "
       "linear or logarithmic) and print what was read; --axis-x or --axis-y beside it replace "
-      "that axis; without --region the inside of the box is searched");
+      "that axis; without --region the inside of the box is searched (the whole extent of axes "
+      "that cross inside the plot)");
   args.Option("--step", a.step, "TENTHS_MM", "the tracing step, 0.1 mm (default 10)")
       .Range(0, DigitLimits::kMaxStep);
   args.Option("--dpi", a.dpi, "N", "the picture's resolution (default 96)").Range(10, 2400);

@@ -218,13 +218,19 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
     // The box of the axes read, less their lines and inward ticks.
     if (reading->x.found && reading->y.found) {
       // Ticks inside the box stand on both pairs of its sides (mirrored).
+      // Axes that cross inside the plot (through the origin) bound nothing:
+      // the plot is the extent of their lines, on both sides of them.
       const int across = reading->y.inwardTicks, along = reading->x.inwardTicks;
-      const int left =
-          static_cast<int>(std::ceil(std::max(reading->x.from, reading->y.line))) + 3 + across;
+      const bool yInside = reading->y.line > reading->x.from + 10;
+      const bool xInside = reading->x.line < reading->y.to - 10;
+      const int left = yInside ? static_cast<int>(std::ceil(reading->x.from)) + 1
+                               : static_cast<int>(std::ceil(std::max(reading->x.from, reading->y.line))) +
+                                     3 + across;
       const int right = static_cast<int>(std::floor(reading->x.to)) - 4 - across;
       const int top = static_cast<int>(std::ceil(reading->y.from)) + 3 + along;
-      const int bottom =
-          static_cast<int>(std::floor(std::min(reading->y.to, reading->x.line))) - 4 - along;
+      const int bottom = xInside ? static_cast<int>(std::floor(reading->y.to)) - 1
+                                 : static_cast<int>(std::floor(std::min(reading->y.to, reading->x.line))) -
+                                       4 - along;
       if (right > left && bottom > top) {
         // On a turned picture the straightened box's corners, turned back.
         std::vector<Point> corners;

@@ -14,7 +14,8 @@ with y growing downwards. Coordinates are continuous: pixel (i, j) covers
 [i, i+1) x [j, j+1). The lines come from each program's own transform, not
 from the pictures. Plots of several sizes, fonts, ranges and linear or
 logarithmic axes; matplotlib in the default style, a classic one and an
-office chart's (no vertical axis line, horizontal grid lines, no ticks),
+office chart's (no vertical axis line, horizontal grid lines, no ticks)
+and one with the axes through the origin,
 gnuplot through cairo (anti-aliased) and libgd (not).
 """
 import math
@@ -37,7 +38,7 @@ def line(name, xlog, xa, xb, ylog, ya, yb):
 
 
 def matplotlib_plot(name, size, dpi, xlim, ylim, xlog=False, ylog=False, font=10.0, family="sans-serif",
-                    classic=False, office=False):
+                    classic=False, office=False, centred=False):
     with plt.rc_context({"font.size": font, "font.family": family}):
         if classic:
             plt.style.use("classic")
@@ -66,6 +67,12 @@ def matplotlib_plot(name, size, dpi, xlim, ylim, xlog=False, ylog=False, font=10
             ax.yaxis.grid(True, color="#d9d9d9")
             ax.set_axisbelow(True)
             ax.tick_params(length=0, colors="#595959")
+        if centred:
+            # Axes through the origin, as in a textbook.
+            ax.spines["left"].set_position("zero")
+            ax.spines["bottom"].set_position("zero")
+            ax.spines["right"].set_visible(False)
+            ax.spines["top"].set_visible(False)
         ax.set_xlabel("time (s)")
         ax.set_ylabel("signal")
         ax.set_title(name)
@@ -112,6 +119,10 @@ matplotlib_plot("mpl-decimals-1000", (10, 8), 100, (-50, 250), (0, 0.035), font=
 matplotlib_plot("mpl-small-serif", (4.2, 3.2), 100, (1990, 2020), (200, 900), font=8, family="serif")
 matplotlib_plot("mpl-semilogy-800", (8, 6), 100, (0, 5), (1e-2, 1e3), ylog=True)
 matplotlib_plot("mpl-office-rows", (6.4, 4.0), 100, (0, 50), (0, 40), office=True)
+# Its X ticks fall on whole pixels (62 per unit): matplotlib snaps each tick
+# to a pixel, which on this plot's few ticks would otherwise move the
+# drawing up to a pixel off its own transform.
+matplotlib_plot("mpl-centred-axes", (6.4, 4.8), 100, (-4, 4), (-1, 1), centred=True)
 matplotlib_plot("mpl-loglog-classic", (7, 5), 110, (1, 1e4), (1e-1, 1e2), xlog=True, ylog=True, classic=True)
 gnuplot_plot("gnuplot-cairo-800", 'pngcairo font "Liberation Sans,11"', 800, 600, (0, 20), (-1, 1))
 gnuplot_plot("gnuplot-cairo-log", 'pngcairo font "DejaVu Sans,9"', 900, 640, (1, 1000), (1, 200), xlog=True,

@@ -3,7 +3,8 @@
 # matplotlib (linear and logarithmic) are traced with their axes read off
 # the picture (--auto-axes) and with reference points on the axes
 # (--axis-x, --axis-y, --log-y) or three places anywhere on a turned scan
-# (--point); the values traced follow the curve's
+# (--point), also with the axes through the origin; the values traced
+# follow the curve's
 # formula in the plot's own units. The calibrating options that do not fit
 # together are refused.
 set -u
@@ -29,6 +30,8 @@ xa, xb, ylog, ya, yb = float(row[2]), float(row[3]), row[4] == "1", float(row[5]
 # The curves make_axes_pictures.py draws.
 if name == "mpl-linear-640":
     curve, x0, x1 = lambda x: -1 + 2 * (0.5 + 0.4 * math.sin(7 * x / 10)), 0, 10
+elif name == "mpl-centred-axes":
+    curve, x0, x1 = lambda x: -1 + 2 * (0.5 + 0.4 * math.sin(7 * (x + 4) / 8)), -4, 4
 elif name == "mpl-semilogy-800":
     a, b = 0.9 * math.log(1e-2), 0.9 * math.log(1e3)
     curve, x0, x1 = lambda x: math.exp(a + (b - a) * x / 5), 0, 5
@@ -43,8 +46,9 @@ for line in open(path).read().splitlines()[2:]:
 worst = max(min(math.hypot(px - qx, py - qy) for qx, qy in drawn) for px, py in (pixel(*p) for p in points))
 ordered = all(b[0] >= a[0] for a, b in zip(points, points[1:]))
 xs = [p[0] for p in points]
+covers = min(xs) < x0 + 0.05 * (x1 - x0) and max(xs) > x1 - 0.05 * (x1 - x0)
 print(f"{name}: {len(points)} points, farthest {worst:.2f} px, x {min(xs):.3g}..{max(xs):.3g}, ordered {ordered}")
-sys.exit(0 if worst <= tolerance and ordered and len(points) > 50 else 1)
+sys.exit(0 if worst <= tolerance and ordered and covers and len(points) > 50 else 1)
 PY
 }
 
@@ -72,6 +76,11 @@ check "the turn is reported" "turned by 1.2" "$(grep -o 'turned by 1\.[12]' "$ou
 check "the document shows the copy" 1 "$("$cli" info "$out/turned.tmr" | grep -c 'turned-straight.png')"
 cp "$out/turned.tmr" "$out/mpl-linear-640.tmr"
 follows mpl-linear-640 2.5 || fail "auto axes, turned: points off the curve"
+
+# Axes through the origin: the whole plot is searched, on both sides of them.
+"$cli" digitize "$out/mpl-centred-axes.png" "$out/mpl-centred-axes.tmr" --color '#1f77b4' --auto-axes \
+  > /dev/null || fail "digitize --auto-axes with the axes through the origin"
+follows mpl-centred-axes 2.0 || fail "axes through the origin: points off the curve or missing"
 
 # Turned by 1.5 degrees through a known rotation, calibrated by three
 # places anywhere (--point): where the plot put X 0, 10 and Y -1, 1, turned.
