@@ -20,6 +20,9 @@ namespace {
 constexpr int kDarkInk = 96;
 constexpr int kTickInk = 80;
 constexpr int kLightLineInk = 32;
+// A panel behind the plot (a light, even grey) is inked from here up to a
+// light line.
+constexpr int kPanelInk = 8;
 // Tick marks are at most this long and this wide.
 constexpr int kMaxTickLength = 30;
 constexpr int kMaxTickWidth = 4;
@@ -759,6 +762,66 @@ std::optional<Line> LeftEdgeOfRows(const std::vector<Line>& rows) {
   return Line{edge, edge, agreeing.front()->first, agreeing.back()->last + 1};
 }
 
+// The first and last of the rows (columns) that a light grey panel mostly
+// covers, in the longest block of them; white grid lines across the panel
+// (a few pixels) are bridged. Nothing without a panel of a quarter of the
+// picture.
+std::optional<std::pair<int, int>> PanelBlock(const InkMap& ink, bool vertical) {
+  const int across = vertical ? ink.Width() : ink.Height();
+  const int along = vertical ? ink.Height() : ink.Width();
+  std::vector<int> counts(static_cast<std::size_t>(across), 0);
+  int most = 0;
+  for (int i = 0; i < across; ++i) {
+    int count = 0;
+    for (int j = 0; j < along; ++j) {
+      const int v = vertical ? ink.Ink(i, j) : ink.Ink(j, i);
+      count += v >= kPanelInk && v < kLightLineInk ? 1 : 0;
+    }
+    counts[static_cast<std::size_t>(i)] = count;
+    most = std::max(most, count);
+  }
+  if (most < along / 4) return std::nullopt;
+  constexpr int kBridged = 6;
+  std::optional<std::pair<int, int>> best;
+  int start = -1, last = -1;
+  const auto close = [&] {
+    if (start >= 0 && (!best || last - start > best->second - best->first)) best = std::pair{start, last};
+  };
+  for (int i = 0; i < across; ++i) {
+    if (counts[static_cast<std::size_t>(i)] * 2 < most) continue;
+    if (start < 0 || i - last > kBridged + 1) {
+      close();
+      start = i;
+    }
+    last = i;
+  }
+  close();
+  if (!best || best->second - best->first < across / 4) return std::nullopt;
+  return best;
+}
+
+// Charts drawn on a light grey panel without axis lines (R's ggplot2, the
+// ggplot and darkgrid styles of matplotlib and seaborn): the panel's bottom
+// and left edges stand for the X and the Y axis.
+std::optional<std::pair<Line, Line>> PanelEdges(const InkMap& ink) {
+  const std::optional<std::pair<int, int>> rows = PanelBlock(ink, false);
+  const std::optional<std::pair<int, int>> columns = PanelBlock(ink, true);
+  if (!rows || !columns) return std::nullopt;
+  const auto [top, bottom] = *rows;
+  const auto [left, right] = *columns;
+  // A blank border round the panel (matplotlib draws the panel's edge in
+  // white) belongs to the edge: the ticks start beyond it.
+  const auto blank = [&](int fixed, bool vertical, int from, int to) {
+    for (int j = from; j <= to; ++j)
+      if ((vertical ? ink.Ink(fixed, j) : ink.Ink(j, fixed)) >= kPanelInk) return false;
+    return true;
+  };
+  int below = bottom, beside = left;
+  while (below < bottom + 2 && blank(below + 1, false, left, right)) ++below;
+  while (beside > left - 2 && blank(beside - 1, true, top, bottom)) --beside;
+  return std::pair{Line{bottom, below, left, right + 1}, Line{beside, left, top, bottom + 1}};
+}
+
 // The axes of a picture whose lines run along its rows and columns.
 AxesReading ReadUpright(const PixelBuffer& picture, TextReader& reader) {
   AxesReading reading;
@@ -773,6 +836,13 @@ AxesReading ReadUpright(const PixelBuffer& picture, TextReader& reader) {
   std::vector<Line> columns = linesOf(true);
   if (columns.empty())
     if (const std::optional<Line> edge = LeftEdgeOfRows(rows)) columns.push_back(*edge);
+  if (rows.empty() || columns.empty()) {
+    if (const auto panel = PanelEdges(ink)) {
+      ReadAxis(ink, panel->first, true, {panel->second}, reader, reading.x);
+      ReadAxis(ink, panel->second, false, {panel->first}, reader, reading.y);
+      return reading;
+    }
+  }
   if (rows.empty()) reading.x.problem = "No X axis line was found.";
   if (columns.empty()) reading.y.problem = "No Y axis line was found.";
   if (rows.empty() || columns.empty()) return reading;

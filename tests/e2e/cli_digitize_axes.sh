@@ -3,7 +3,8 @@
 # matplotlib (linear and logarithmic) are traced with their axes read off
 # the picture (--auto-axes) and with reference points on the axes
 # (--axis-x, --axis-y, --log-y) or three places anywhere on a turned scan
-# (--point), also with the axes through the origin; the values traced
+# (--point), also on a grey panel without axis lines and with the axes
+# through the origin; the values traced
 # follow the curve's
 # formula in the plot's own units. The calibrating options that do not fit
 # together are refused.
@@ -28,7 +29,7 @@ path, name, truth, tolerance = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.
 row = next(l.split() for l in open(truth) if l.split()[0] == name)
 xa, xb, ylog, ya, yb = float(row[2]), float(row[3]), row[4] == "1", float(row[5]), float(row[6])
 # The curves make_axes_pictures.py draws.
-if name == "mpl-linear-640":
+if name in ("mpl-linear-640", "mpl-grey-panel"):
     curve, x0, x1 = lambda x: -1 + 2 * (0.5 + 0.4 * math.sin(7 * x / 10)), 0, 10
 elif name == "mpl-centred-axes":
     curve, x0, x1 = lambda x: -1 + 2 * (0.5 + 0.4 * math.sin(7 * (x + 4) / 8)), -4, 4
@@ -76,6 +77,11 @@ check "the turn is reported" "turned by 1.2" "$(grep -o 'turned by 1\.[12]' "$ou
 check "the document shows the copy" 1 "$("$cli" info "$out/turned.tmr" | grep -c 'turned-straight.png')"
 cp "$out/turned.tmr" "$out/mpl-linear-640.tmr"
 follows mpl-linear-640 2.5 || fail "auto axes, turned: points off the curve"
+
+# A grey panel without axis lines: its edges are the axes.
+"$cli" digitize "$out/mpl-grey-panel.png" "$out/mpl-grey-panel.tmr" --color '#1f77b4' --auto-axes \
+  > /dev/null || fail "digitize --auto-axes on a grey panel"
+follows mpl-grey-panel 2.0 || fail "grey panel: points off the curve or missing"
 
 # Axes through the origin: the whole plot is searched, on both sides of them.
 "$cli" digitize "$out/mpl-centred-axes.png" "$out/mpl-centred-axes.tmr" --color '#1f77b4' --auto-axes \
