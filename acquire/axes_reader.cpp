@@ -396,9 +396,10 @@ int Median(std::vector<int> values) {
 }
 
 // Everything of one axis once its line is known. `horizontal`: the X axis
-// (labels below), else the Y axis (labels left).
+// (labels below), else the Y axis (labels left). `grid`: where a panel's
+// grid lines cross the axis, which stand for its ticks when it has none.
 void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::vector<Line>& across,
-              TextReader& reader, AxisReading& out) {
+              TextReader& reader, AxisReading& out, const std::vector<double>& grid = {}) {
   out.found = true;
   out.line = (line.first + line.last + 1) / 2.0;
   out.from = line.from;
@@ -429,15 +430,20 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
   }
   std::vector<Tick> out1 = FindTicks(line, skipFrom, skipTo, outward);
   std::vector<Tick> in1 = FindTicks(line, skipFrom, skipTo, inward);
-  // An axis without tick marks (office charts leave them out) places its
-  // labels by their middles where no line crosses it.
-  const bool noMarks = out1.empty() && in1.empty();
   std::vector<Tick> ticks = in1.size() > out1.size() + 1 ? in1 : out1;
   for (const Tick& c : crossings) {
     // Ticks within the crossing line are the line itself.
     std::erase_if(ticks, [&](const Tick& t) { return std::abs(t.at - c.at) < 3.0; });
     ticks.push_back(c);
   }
+  // An axis without tick marks but the lines that cross it (office charts
+  // and some styles leave them out) takes a panel's grid lines for them,
+  // and places its other labels by their middles.
+  const bool noMarks = ticks.size() == crossings.size();
+  if (noMarks)
+    for (const double at : grid)
+      if (std::none_of(ticks.begin(), ticks.end(), [&](const Tick& t) { return std::abs(t.at - at) < 3.0; }))
+        ticks.push_back({at, kMaxTickLength + 1});
   std::sort(ticks.begin(), ticks.end(), [](const Tick& a, const Tick& b) { return a.at < b.at; });
   for (const Tick& t : ticks) out.ticks.push_back(t.at);
   // The length most inward ticks have (a curve that ends on the axis is
@@ -493,6 +499,7 @@ void ReadAxis(const InkMap& ink, const Line& line, bool horizontal, const std::v
                 [](const Blob& b) { return b.box.right; }, true, std::max(3, textHeight * 2 / 3));
   const std::vector<LabelBlobs> labels =
       JoinLabels(std::move(nearest), !horizontal, std::max(2, textHeight / 2));
+
 
   std::vector<std::pair<double, double>> read;
   for (const LabelBlobs& l : labels) {
@@ -800,10 +807,59 @@ std::optional<std::pair<int, int>> PanelBlock(const InkMap& ink, bool vertical) 
   return best;
 }
 
+// Where white lines cross a panel (its grid), to a fraction of a pixel:
+// the columns (rows) inside it blank over most of its height (width),
+// neighbours joined, each placed at the centre of its whiteness (how far
+// below the panel's ink its pixels fall) over it and the columns beside.
+std::vector<double> WhiteLines(const InkMap& ink, bool vertical, int left, int top, int right, int bottom) {
+  const int from = vertical ? left + 1 : top + 1, to = vertical ? right : bottom;
+  const int spanFrom = vertical ? top : left, spanTo = vertical ? bottom : right;
+  const auto inkAt = [&](int i, int j) { return vertical ? ink.Ink(i, j) : ink.Ink(j, i); };
+  // The panel's own ink: the median over the span of its middle column.
+  std::vector<int> sample;
+  for (int j = spanFrom; j <= spanTo; ++j) sample.push_back(inkAt((from + to) / 2, j));
+  const int panelInk = Median(sample);
+  const auto whiteness = [&](int i) {
+    double sum = 0;
+    for (int j = spanFrom; j <= spanTo; ++j) sum += std::max(0, panelInk - inkAt(i, j));
+    return sum;
+  };
+  std::vector<double> places;
+  for (int i = from; i < to;) {
+    int blank = 0;
+    for (int j = spanFrom; j <= spanTo; ++j) blank += inkAt(i, j) < kPanelInk ? 1 : 0;
+    if (blank * 5 < (spanTo - spanFrom + 1) * 3) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end + 1 < to) {
+      int next = 0;
+      for (int j = spanFrom; j <= spanTo; ++j) next += inkAt(end + 1, j) < kPanelInk ? 1 : 0;
+      if (next * 5 < (spanTo - spanFrom + 1) * 3) break;
+      ++end;
+    }
+    double mass = 0, moment = 0;
+    for (int k = i - 1; k <= end + 1; ++k) {
+      const double w = whiteness(k);
+      mass += w;
+      moment += w * (k + 0.5);
+    }
+    if (mass > 0) places.push_back(moment / mass);
+    i = end + 1;
+  }
+  return places;
+}
+
 // Charts drawn on a light grey panel without axis lines (R's ggplot2, the
 // ggplot and darkgrid styles of matplotlib and seaborn): the panel's bottom
-// and left edges stand for the X and the Y axis.
-std::optional<std::pair<Line, Line>> PanelEdges(const InkMap& ink) {
+// and left edges stand for the X and the Y axis, and its white grid lines
+// cross them where the ticks are (some styles draw no tick marks).
+struct Panel {
+  Line x, y;
+  std::vector<double> gridX, gridY;  // where the grid lines cross each axis
+};
+std::optional<Panel> PanelEdges(const InkMap& ink) {
   const std::optional<std::pair<int, int>> rows = PanelBlock(ink, false);
   const std::optional<std::pair<int, int>> columns = PanelBlock(ink, true);
   if (!rows || !columns) return std::nullopt;
@@ -819,7 +875,8 @@ std::optional<std::pair<Line, Line>> PanelEdges(const InkMap& ink) {
   int below = bottom, beside = left;
   while (below < bottom + 2 && blank(below + 1, false, left, right)) ++below;
   while (beside > left - 2 && blank(beside - 1, true, top, bottom)) --beside;
-  return std::pair{Line{bottom, below, left, right + 1}, Line{beside, left, top, bottom + 1}};
+  return Panel{Line{bottom, below, left, right + 1}, Line{beside, left, top, bottom + 1},
+               WhiteLines(ink, true, left, top, right, bottom), WhiteLines(ink, false, left, top, right, bottom)};
 }
 
 // The axes of a picture whose lines run along its rows and columns.
@@ -838,8 +895,8 @@ AxesReading ReadUpright(const PixelBuffer& picture, TextReader& reader) {
     if (const std::optional<Line> edge = LeftEdgeOfRows(rows)) columns.push_back(*edge);
   if (rows.empty() || columns.empty()) {
     if (const auto panel = PanelEdges(ink)) {
-      ReadAxis(ink, panel->first, true, {panel->second}, reader, reading.x);
-      ReadAxis(ink, panel->second, false, {panel->first}, reader, reading.y);
+      ReadAxis(ink, panel->x, true, {panel->y}, reader, reading.x, panel->gridX);
+      ReadAxis(ink, panel->y, false, {panel->x}, reader, reading.y, panel->gridY);
       return reading;
     }
   }

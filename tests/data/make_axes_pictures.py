@@ -38,13 +38,12 @@ def line(name, xlog, xa, xb, ylog, ya, yb):
 
 
 def matplotlib_plot(name, size, dpi, xlim, ylim, xlog=False, ylog=False, font=10.0, family="sans-serif",
-                    classic=False, office=False, centred=False, panel=False):
+                    classic=False, office=False, centred=False, style=None):
     with plt.rc_context({"font.size": font, "font.family": family}):
         if classic:
             plt.style.use("classic")
-        if panel:
-            # A grey panel with white grid lines and no axis lines.
-            plt.style.use("ggplot")
+        if style:
+            plt.style.use(style)
         fig, ax = plt.subplots(figsize=size, dpi=dpi)
         if xlog:
             ax.set_xscale("log")
@@ -122,7 +121,11 @@ matplotlib_plot("mpl-decimals-1000", (10, 8), 100, (-50, 250), (0, 0.035), font=
 matplotlib_plot("mpl-small-serif", (4.2, 3.2), 100, (1990, 2020), (200, 900), font=8, family="serif")
 matplotlib_plot("mpl-semilogy-800", (8, 6), 100, (0, 5), (1e-2, 1e3), ylog=True)
 matplotlib_plot("mpl-office-rows", (6.4, 4.0), 100, (0, 50), (0, 40), office=True)
-matplotlib_plot("mpl-grey-panel", (6.4, 4.8), 100, (0, 10), (-1, 1), panel=True)
+# Grey panels with white grid lines and no axis lines, with tick marks and
+# without (seaborn's darkgrid, named so since matplotlib 3.6).
+matplotlib_plot("mpl-grey-panel", (6.4, 4.8), 100, (0, 10), (-1, 1), style="ggplot")
+darkgrid = "seaborn-v0_8-darkgrid" if "seaborn-v0_8-darkgrid" in plt.style.available else "seaborn-darkgrid"
+matplotlib_plot("mpl-darkgrid", (6.4, 4.8), 100, (0, 10), (-1, 1), style=darkgrid)
 # Its X ticks fall on whole pixels (62 per unit): matplotlib snaps each tick
 # to a pixel, which on this plot's few ticks would otherwise move the
 # drawing up to a pixel off its own transform.
