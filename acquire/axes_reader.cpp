@@ -815,30 +815,32 @@ std::vector<double> WhiteLines(const InkMap& ink, bool vertical, int left, int t
   const int from = vertical ? left + 1 : top + 1, to = vertical ? right : bottom;
   const int spanFrom = vertical ? top : left, spanTo = vertical ? bottom : right;
   const auto inkAt = [&](int i, int j) { return vertical ? ink.Ink(i, j) : ink.Ink(j, i); };
-  // The panel's own ink: the median over the span of its middle column.
+  // The panel's own ink: the median of pixels spread over all of it (a
+  // single line of them may run along a grid line).
   std::vector<int> sample;
-  for (int j = spanFrom; j <= spanTo; ++j) sample.push_back(inkAt((from + to) / 2, j));
+  const int stepAcross = std::max(1, (to - from) / 16), stepAlong = std::max(1, (spanTo - spanFrom) / 16);
+  for (int i = from; i < to; i += stepAcross)
+    for (int j = spanFrom; j <= spanTo; j += stepAlong) sample.push_back(inkAt(i, j));
   const int panelInk = Median(sample);
   const auto whiteness = [&](int i) {
     double sum = 0;
     for (int j = spanFrom; j <= spanTo; ++j) sum += std::max(0, panelInk - inkAt(i, j));
     return sum;
   };
-  std::vector<double> places;
-  for (int i = from; i < to;) {
+  // Blank over three fifths of the span or more.
+  const auto white = [&](int i) {
     int blank = 0;
     for (int j = spanFrom; j <= spanTo; ++j) blank += inkAt(i, j) < kPanelInk ? 1 : 0;
-    if (blank * 5 < (spanTo - spanFrom + 1) * 3) {
+    return blank * 5 >= (spanTo - spanFrom + 1) * 3;
+  };
+  std::vector<double> places;
+  for (int i = from; i < to;) {
+    if (!white(i)) {
       ++i;
       continue;
     }
     int end = i;
-    while (end + 1 < to) {
-      int next = 0;
-      for (int j = spanFrom; j <= spanTo; ++j) next += inkAt(end + 1, j) < kPanelInk ? 1 : 0;
-      if (next * 5 < (spanTo - spanFrom + 1) * 3) break;
-      ++end;
-    }
+    while (end + 1 < to && white(end + 1)) ++end;
     double mass = 0, moment = 0;
     for (int k = i - 1; k <= end + 1; ++k) {
       const double w = whiteness(k);

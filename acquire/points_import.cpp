@@ -698,6 +698,29 @@ std::vector<DotValue> CollectPointsFromText(std::string_view text, const ColumnC
   return points;
 }
 
+namespace {
+
+// Room for as many points in the whole file as the runs read so far
+// (`bytesRead` of it, the last run included) have lines per byte, made
+// before any point is: growth would copy every point several times.
+template <class Record>
+void ReserveForFile(std::vector<Record>& points, std::string_view run, long long fileSize, long long bytesRead) {
+  if (points.capacity() != 0 || run.empty() || bytesRead <= 0) return;
+  const auto lines = static_cast<double>(CountByte(run, '\n') + 1);
+  const double share = static_cast<double>(fileSize) / static_cast<double>(bytesRead);
+  points.reserve(static_cast<std::size_t>(lines * std::max(share, 1.0) * 1.05) + 16);
+  PreferHugePages(points.data(), points.capacity() * sizeof(Record));
+}
+
+// Tells the progress how far the reading has come (the lines read, and the
+// file's lines estimated from them); false when it asks to stop.
+bool GoOn(const ReadProgress& progress, const TextChunkReader& reader, long long bytesRead) {
+  if (!progress || bytesRead <= 0) return true;
+  return progress(reader.Lines(), std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytesRead));
+}
+
+}  // namespace
+
 template <class Record>
 std::vector<Record> CollectPointsFromFile(const std::string& path, const ColumnChoice& choice,
                                             std::string& error, ImportReport* report,
@@ -717,20 +740,9 @@ std::vector<Record> CollectPointsFromFile(const std::string& path, const ColumnC
       skip = SkipLines(run, skip, report, skipped);
       linesBefore = skipped;
     }
-    // Room for as many points in the whole file as its first piece has
-    // lines per byte, before any is made: growth would copy every point
-    // several times.
-    if (points.capacity() == 0 && !run.empty()) {
-      const auto lines = static_cast<double>(CountByte(run, '\n') + 1);
-      const double share = static_cast<double>(reader.FileSize()) / static_cast<double>(bytes);
-      points.reserve(static_cast<std::size_t>(lines * std::max(share, 1.0) * 1.05) + 16);
-      PreferHugePages(points.data(), points.capacity() * sizeof(Record));
-    }
+    ReserveForFile(points, run, reader.FileSize(), bytes);
     linesBefore += AppendPointsOfText(run, choice, points, report, linesBefore, later);
-    if (progress && bytes > 0 &&
-        !progress(reader.Lines(),
-                  std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytes)))
-      return {};
+    if (!GoOn(progress, reader, bytes)) return {};
   }
   if (!reader.Error().empty()) {
     error = reader.Error();
@@ -1076,17 +1088,9 @@ std::vector<Record> CollectPlainCsvFromFile(const std::string& path, const CsvDi
     // (which the whole text keeps in its row): the whole text is read.
     if (!IsPlainCsv(run) || (bytes > 0 && WithoutByteOrderMark(run).size() != run.size())) return refuse();
     bytes += static_cast<long long>(run.size());
-    // Room for as many rows in the whole file as its first run has lines
-    // per byte.
-    if (points.capacity() == 0) {
-      const auto lines = static_cast<double>(CountByte(run, '\n') + 1);
-      const double share = static_cast<double>(reader.FileSize()) / static_cast<double>(bytes);
-      points.reserve(static_cast<std::size_t>(lines * std::max(share, 1.0) * 1.05) + 16);
-      PreferHugePages(points.data(), points.capacity() * sizeof(Record));
-    }
+    ReserveForFile(points, run, reader.FileSize(), bytes);
     if (!pieces.Add(run)) return refuse();
-    if (progress && !progress(reader.Lines(), std::max(reader.Lines(), reader.FileSize() * reader.Lines() / bytes)))
-      return {};
+    if (!GoOn(progress, reader, bytes)) return {};
   }
   if (!reader.Error().empty()) {
     error = reader.Error();

@@ -198,15 +198,19 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
     // text is never held whole. The look is the one the whole text gives:
     // the dialect from the first 64 KB, the first 100 rows, all in whole
     // lines before the cut.
+    // The dialect from the first 64 KB, the first 100 rows.
+    const auto lookAt = [&](std::string_view look) {
+      dialect = DetectCsvDialect(look.substr(0, 1 << 16));
+      if (delimiter) dialect.delimiter = *delimiter;
+      return PreviewCsv(look, dialect, 100);
+    };
     std::string error;
     bool whole = false;
     const std::string start = ReadFileStart(in, 1 << 20, whole, error);
     std::string_view look = WithoutByteOrderMark(start);
     look = look.substr(0, look.rfind('\n') + 1);
     if (error.empty() && !whole && look.size() >= (1 << 16) && IsPlainCsv(look)) {
-      dialect = DetectCsvDialect(look.substr(0, 1 << 16));
-      if (delimiter) dialect.delimiter = *delimiter;
-      const CsvPreview preview = PreviewCsv(look, dialect, 100);
+      const CsvPreview preview = lookAt(look);
       csvInPieces = preview.rows.size() == 100;
       if (csvInPieces) analysis = AnalyseCsvRows(preview.rows, dialect.decimalComma);
     }
@@ -216,9 +220,8 @@ int RunImport(const ImportArgs& a, CommandIo& io) {
         io.err << in << ": " << error << "\n";
         return kExitUsage;
       }
-      dialect = DetectCsvDialect(std::string_view(text).substr(0, 1 << 16));
-      if (delimiter) dialect.delimiter = *delimiter;
-      analysis = AnalyseCsvRows(PreviewCsv(text, dialect, 100).rows, dialect.decimalComma);
+      const CsvPreview preview = lookAt(text);  // sets the dialect first
+      analysis = AnalyseCsvRows(preview.rows, dialect.decimalComma);
     }
   } else {
     if (!first.error.empty()) {

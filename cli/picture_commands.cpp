@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <memory>
 
 #include "acquire/digitize.h"
@@ -101,8 +100,6 @@ int HandOver(CommandIo& io) {
   argv.push_back(nullptr);
   io.out.flush();
   io.err.flush();
-  std::cout.flush();
-  std::cerr.flush();
   ::execv(program.c_str(), argv.data());
   io.err << "tracemont-cli " << io.command << ": " << program << ": " << std::strerror(errno)
          << " (the part of Tracemont that paints and reads pictures; reinstall it)\n";
