@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include <fast_float/fast_float.h>
 #include <locale.h>
 
 namespace tracemont {
@@ -46,10 +47,11 @@ AsciiNumber ReadAsciiNumber(std::string_view text) {
   if (p == end) return {};
   const bool hex = *p == '0' && end - p > 1 && (p[1] == 'x' || p[1] == 'X');
   if ((IsDigit(*p) || *p == '.') && !hex) {
-    // from_chars follows strtod's decimal pattern and rounds correctly, as
-    // glibc's strtod does, so in range both give the same bits and length.
+    // fast_float follows strtod's decimal pattern and rounds correctly, as
+    // glibc's strtod does, so both give the same bits and length (an
+    // overflow its infinity, an underflow its subnormal or zero).
     double value = 0.0;
-    const auto [stop, error] = std::from_chars(p, end, value);
+    const auto [stop, error] = fast_float::from_chars(p, end, value);
     if (error == std::errc()) return {negative ? -value : value, static_cast<std::size_t>(stop - begin)};
     if (error == std::errc::invalid_argument) return {};  // "." and "-." are no number
     return ReadByCLibrary(text);                            // out of range
