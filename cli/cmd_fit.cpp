@@ -1,8 +1,8 @@
 // fit: fitting, evaluation, texts and sampling of functions as JSON lines.
 // Each line on standard input is one request object with an "op"; each gets
-// one answer line. A malformed request is answered with {"error": ...} and
-// the run goes on. Non-finite numbers travel as the strings "nan", "inf"
-// and "-inf", both ways.
+// one answer line. A malformed request, or a fit that fails, is answered
+// with {"error": ...} and the run goes on. Non-finite numbers travel as the
+// strings "nan", "inf" and "-inf", both ways.
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -27,9 +27,13 @@
 #include "approx/equation_export.h"
 #include "approx/fit_statistics.h"
 #include "approx/functions.h"
+#include "approx/nonlinear.h"
+#include "approx/plugin_method.h"
 #include "approx/progress.h"
 #include "base/memory_advice.h"
+#include "base/string_ids.h"
 #include "base/text.h"
+#include "formula/formula_calc.h"
 #include "cli/command.h"
 #include "cli/json.h"
 #include "cli/request_reader.h"
@@ -429,13 +433,49 @@ JsonObject StatisticsOf(const FitStatistics& stats) {
   return out;
 }
 
+// A fit the fitting wizard would refuse: the methods store the constant
+// fit when they cannot fit (or a formula that gives no value as it was
+// typed), which an answer must not pass off as the fitted curve. Asked for
+// `asked` with n `askedN`, `fitted` is what the fit stored. The wizard's
+// message, or nothing.
+std::optional<std::string> RefusedFit(int asked, int askedN, const FuncParams& fitted,
+                                      const CApprox& approx) {
+  if (askedN == 0) return std::nullopt;  // the constant fit asked for
+  const int made = MethodOf(fitted);
+  if ((asked == method::kNeural1 || asked == method::kNeural2) && made != asked)
+    return LoadStr(str::kNetworkPoor);
+  if (asked != method::kNonLinear) return std::nullopt;
+  if (made != method::kNonLinear) return LoadStr(str::kNonLinearPoor);
+  // A formula that cannot be read, or that has no value at any point, is
+  // not fitted at all: it stands with its start values.
+  const auto record = ReadNonLinear(fitted);
+  if (!record) return std::nullopt;
+  CFormulaCalc& calc = CFormulaCalc::Instance();
+  const CFormulaCalc::Params params = record->params;
+  double value = 0.0;
+  for (const double u : approx.FittedData().u) {
+    std::string text = record->formula;
+    if (calc.CalcWithParams(text, &params, u, value)) return std::nullopt;
+  }
+  std::string text = record->formula;
+  calc.CheckWithParams(text, params);  // the message of its first error, if the text has one
+  return LoadStr(str::kCheckStrings) + "\n" + text;
+}
+
 JsonObject Fit(FitRequest fit, const FitOptions& options) {
   // Fitted from the triples as read: records would be four times their size.
   const bool pairs = !fit.pairs.empty();
   if (fit.range.empty()) fit.range = pairs ? BoundingRange(fit.pairs) : BoundingRange(fit.points);
+  const int asked = fit.params.empty() ? fit.approx.methodId : MethodOf(fit.params);
+  const int askedN = fit.params.size() > 2 ? StoredInt(fit.params[2]) : fit.approx.n;
+  if (asked == method::kPlugin) {
+    const auto library = BindPlugin(fit.approx.pluginFile);
+    if (!library || !library->IsValid()) throw RequestError(LoadStr(str::kPluginAbsent));
+  }
   JsonObject answer;
   answer["result"] = pairs ? fit.approx.FitFunction(std::span<const XyPoint>(fit.pairs), fit.params, fit.range)
                            : fit.approx.FitFunction(std::span<const Xyz>(fit.points), fit.params, fit.range);
+  if (const auto refused = RefusedFit(asked, askedN, fit.params, fit.approx)) throw RequestError(*refused);
   answer["params"] = ToJson(fit.params);
   if (options.statistics)
     answer["statistics"] = StatisticsOf(ComputeFitStatistics(fit.params, fit.approx.FittedData()));
@@ -595,8 +635,9 @@ CommandWork DeclareFit(Arguments& args) {
       "\"params\", optional \"range\", \"approx\" settings, \"eval\" and \"samples\"), \"vector\" "
       "(describe and evaluate \"params\"), \"stats\" (statistics of \"points\"), \"interfacing\" "
       "(\"points\", \"rows\", \"cols\") or \"deleteSection\" (\"params\", \"index\"). Each gets "
-      "one JSON answer line; a malformed request is answered with {\"error\": MESSAGE} and the "
-      "run goes on. Non-finite numbers travel as \"nan\", \"inf\" and \"-inf\", both ways.");
+      "one JSON answer line; a malformed request, or a fit that fails (iterations that do not "
+      "converge, a formula that cannot be read, an absent plug-in), is answered with "
+      "{\"error\": MESSAGE} and the run goes on. Non-finite numbers travel as \"nan\", \"inf\" and \"-inf\", both ways.");
   args.Flag("--stats", a->statistics,
             "add the statistics of each fit (standard errors, R², residuals) to its answer");
   args.Option("--equations", a->equations, "FORMS",

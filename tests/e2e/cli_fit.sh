@@ -112,6 +112,30 @@ done
 exec {to_fit}>&-
 wait "$fit_pid"
 
+# Fits that fail are answered as errors with the fitting wizard's words,
+# not as the constant fit the methods fall back to: a minimisation that
+# does not converge (3 iterations), a formula that cannot be read, one that
+# has a value at no point, an absent plug-in, a network that does not
+# train. The constant fit asked for (n = 0) is no failure.
+refused='{"op":"fit","points":[[0,2],[1,1.21],[2,0.74],[3,0.45],[4,0.27]],"params":[90,0,1],"approx":{"formula":"a*exp(-b*u)+c/(u-d)","start":[1,1,0,100],"settings":[0,0.001,3]}}
+{"op":"fit","points":[[0,2],[1,1.21],[2,0.74]],"params":[90,0,1],"approx":{"formula":"a*exp(-b*u","start":[1,1],"settings":[1]}}
+{"op":"fit","points":[[0,2],[1,1.21],[2,0.74]],"params":[90,0,1],"approx":{"formula":"a*exp(-b*u)+v","start":[1,1],"settings":[1]}}
+{"op":"fit","points":[[1,2],[2,1.21]],"params":[90,0,1],"approx":{"formula":"a*ln(u-5)","start":[1,1],"settings":[1]}}
+{"op":"fit","points":[[0,2],[1,1.21],[2,0.74]],"params":[80,0,1],"approx":{"plugin":"NoSuchPlugin.so"}}
+{"op":"fit","points":[[0,2],[1,1.21],[2,0.74],[3,0.45],[4,0.27]],"params":[70,0,3],"approx":{"settings":[1,0.1,2]}}
+{"op":"fit","points":[[0,2],[1,1.21]],"params":[90,0,0],"approx":{"formula":"a*exp(-b*u","start":[1,1]}}'
+failed=$(cat <<'ANSWERS'
+{"error":"The iterations did not converge\nfor the non-linear function.\n\nChange the start values, the step or the number of iterations\nand repeat the calculation."}
+{"error":"Check strings, please. Possible errors are:\nBrackets disballance"}
+{"error":"Check strings, please. Possible errors are:\nBad symbol 'v' in expression"}
+{"error":"The iterations did not converge\nfor the non-linear function.\n\nChange the start values, the step or the number of iterations\nand repeat the calculation."}
+{"error":"User defined function is absent.\n\nChange the plug-in DLL in subdirectory [Appr]\nand repeat the calculation."}
+{"error":"The number of iterations had appeared poor\nfor neural network training.\n\nChange the step or the number of neurons\nand repeat the calculation."}
+{"describe0":["0","1.605"],"describe1":["Y = 1.605","0.395"],"eval":[],"params":[0,0,0,0,1.21,1,2,0.395,0,0,1.605,0.395],"pointwise":true,"result":1,"samples":[]}
+ANSWERS
+)
+check_diff "failed fits" "$failed" "$("$cli" fit <<<"$refused")"
+
 check_refused "fit with an argument" 2 "$cli" fit extra
 
 finish "cli fit"
