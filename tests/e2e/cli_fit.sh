@@ -136,6 +136,13 @@ ANSWERS
 )
 check_diff "failed fits" "$failed" "$("$cli" fit <<<"$refused")"
 
+# The requests the manual page shows as examples are answered, none with
+# an error.
+examples=$(grep '^{"op"' "$src/packaging/man/cli-fit.h2m" | sed 's/\\-/-/g')
+[ "$(wc -l <<<"$examples")" -ge 5 ] || fail "the manual's examples were not found"
+answers=$("$cli" fit <<<"$examples")
+check "the manual's examples answered" "$(wc -l <<<"$examples")" "$(grep -c '^{"describe0"\|^{"correlation"' <<<"$answers")"
+
 check_refused "fit with an argument" 2 "$cli" fit extra
 
 finish "cli fit"
