@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
+
+#include "base/number_text.h"
 
 namespace tracemont {
 namespace {
@@ -322,6 +325,9 @@ CsvValue ReadCsvNumber(std::string_view field, bool decimalComma, double& value)
   static constexpr std::array<std::string_view, 9> kMissing = {"NA", "N/A", "NaN", "nan", "NAN",
                                                                "na", "-",   ".",   "n/a"};
   if (std::find(kMissing.begin(), kMissing.end(), field) != kMissing.end()) return CsvValue::kMissing;
+  // A typographic minus (text copied from a PDF or a web page) reads as "-".
+  if (const std::optional<std::string> plain = WithAsciiMinus(field))
+    return ReadCsvNumber(*plain, decimalComma, value);
   return CsvValue::kText;
 }
 

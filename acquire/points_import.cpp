@@ -49,7 +49,7 @@ std::optional<DotValue> PointOfFields(const std::vector<Field>& fields, std::siz
   };
   if (!within(choice.xColumn) || !within(choice.yColumn)) return std::nullopt;
   const auto value = [&](int column) {
-    return AsciiToDouble(fields[static_cast<std::size_t>(column - 1)]);
+    return FieldToDouble(fields[static_cast<std::size_t>(column - 1)]);
   };
   return DotValue(value(choice.xColumn), value(choice.yColumn),
                   within(choice.zColumn) ? value(choice.zColumn) : 0.0);
@@ -209,7 +209,8 @@ int SplitFields(std::string& line, std::vector<std::string>& out, std::string_vi
 }
 
 bool LooksNumeric(std::string_view field) {
-  return !field.empty() && (IsDigit(field.front()) || field.front() == '-' || field.front() == '.');
+  return !field.empty() && (IsDigit(field.front()) || field.front() == '-' || field.front() == '.' ||
+                            field.starts_with(kTypographicMinus));
 }
 
 bool IsNumberText(std::string_view text) {
@@ -600,8 +601,8 @@ long long CollectLines(std::string_view text, const ColumnChoice& choice, std::v
       if (report) report->Skip(Skipped(n, n, TextSkipReason(static_cast<std::size_t>(count))));
       continue;
     }
-    AppendRecord(out, AsciiToDouble(lines.Field(x)), AsciiToDouble(lines.Field(y)),
-                 z >= 1 && z <= count ? AsciiToDouble(lines.Field(z)) : 0.0);
+    AppendRecord(out, FieldToDouble(lines.Field(x)), FieldToDouble(lines.Field(y)),
+                 z >= 1 && z <= count ? FieldToDouble(lines.Field(z)) : 0.0);
     if (report) report->Keep();
   }
   return n;
@@ -1246,8 +1247,8 @@ std::vector<DotValue> PointsFromEditorRows(const std::vector<std::vector<std::st
       if (!cell.empty()) ++filled;
     }
     if (filled < 2) continue;
-    points.emplace_back(AsciiToDouble(cells[0]), AsciiToDouble(cells[1]),
-                        filled == 3 ? AsciiToDouble(cells[2]) : 0.0);
+    points.emplace_back(FieldToDouble(cells[0]), FieldToDouble(cells[1]),
+                        filled == 3 ? FieldToDouble(cells[2]) : 0.0);
   }
   return points;
 }

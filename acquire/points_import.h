@@ -57,7 +57,7 @@ int SplitFields(std::string& line, std::vector<std::string>& out,
 void SplitFieldViews(std::string_view line, std::vector<std::string_view>& out,
                      std::string_view separators = kFieldSeparators);
 
-// Not empty and starting with a digit, "-" or ".".
+// Not empty and starting with a digit, "-" (or the typographic minus) or ".".
 bool LooksNumeric(std::string_view field);
 // True for an empty text; otherwise, once trimmed, not empty and made only of
 // digits and "-", "+", ".", "e", "E".

@@ -61,6 +61,21 @@ AsciiNumber ReadAsciiNumber(std::string_view text) {
   return {};
 }
 
+std::optional<std::string> WithAsciiMinus(std::string_view text) {
+  std::size_t at = text.find(kTypographicMinus);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string plain;
+  plain.reserve(text.size());
+  std::size_t from = 0;
+  for (; at != std::string_view::npos; at = text.find(kTypographicMinus, from)) {
+    plain.append(text.substr(from, at - from));
+    plain += '-';
+    from = at + kTypographicMinus.size();
+  }
+  plain.append(text.substr(from));
+  return plain;
+}
+
 char* WriteG17(char* out, double v) {
   // to_chars with a precision is defined as printf's conversion in the "C"
   // locale; it needs no format string and no locale.

@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tracemont {
@@ -27,6 +29,24 @@ AsciiNumber ReadAsciiNumber(std::string_view text);
 
 // The value alone (atof's answer): 0 when no number starts the text.
 inline double AsciiToDouble(std::string_view text) { return ReadAsciiNumber(text).value; }
+
+// The typographic minus sign U+2212 in UTF-8.
+inline constexpr std::string_view kTypographicMinus = "\xE2\x88\x92";
+
+// The text with every typographic minus sign written as "-"; nothing when
+// it holds none.
+std::optional<std::string> WithAsciiMinus(std::string_view text);
+
+// The value of a field of a data file: AsciiToDouble's, except that the
+// typographic minus sign, which text copied from a PDF or a web page holds,
+// reads as "-" (AsciiToDouble reads "−2.5" as 0 and "1e−3" as 1). A field
+// read whole by AsciiToDouble takes no second look.
+inline double FieldToDouble(std::string_view field) {
+  const AsciiNumber read = ReadAsciiNumber(field);
+  if (read.length == field.size()) return read.value;
+  const std::optional<std::string> plain = WithAsciiMinus(field);
+  return plain ? AsciiToDouble(*plain) : read.value;
+}
 
 // Writes what printf's "%.17g" writes for `v` ("inf", "-nan" and the like
 // included) at `out`, which has room for kG17Room characters, and returns

@@ -61,6 +61,8 @@ TEST(CsvImportTest, AwkwardTablesGiveTheRowsASpreadsheetShows) {
        "3 rows read, 2 kept, 1 skipped (1 with too few fields)"},
       {"plain text with blank lines of every kind", "1,2\n   \n3,4\r\n\r\n5,6\r\r7,8", {',', false},
        {{1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0}}, "7 rows read, 4 kept, 3 skipped (3 blank lines)"},
+      {"typographic minus signs", "x;y\n\u22121,5;2e\u22121\n3;\u2212\n", {';', true},
+       {{-1.5, 0.2, 0}}, "3 rows read, 1 kept, 2 skipped (1 header row, 1 with a missing value)"},
       {"unfinished quote at the end", "1,2\n3,\"4", {',', false}, {{1, 2, 0}, {3, 4, 0}},
        "2 rows read, 2 kept, 0 skipped"},
   };

@@ -61,6 +61,7 @@ TEST(NumberTexts, LooksNumericAndIsNumberText) {
       {"", false, true},   {"12", true, true},    {"-1", true, true},  {".5", true, true},
       {"+5", false, true}, {"1e-3", true, true},  {"  7 ", false, true}, {"   ", false, false},
       {"1,5", true, false}, {"A", false, false},  {"5x", true, false},
+      {"\u22122.5", true, false},  // a typographic minus
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LooksNumeric(c.text), c.looksNumeric) << "[" << c.text << "]";
@@ -75,6 +76,26 @@ TEST(NumberTexts, AsciiToDoubleReadsThePrefixLikeTheCLibrary) {
   } cases[] = {{"+5", 5},   {" -2.5e1x", -25}, {"abc", 0},  {"", 0},    {".5", 0.5},
                {"3,7", 3},  {"--1", 0},        {"1e", 1},   {"1e400", HUGE_VAL}, {"-1e-400", 0}};
   for (const auto& c : cases) EXPECT_EQ(AsciiToDouble(c.text), c.value) << c.text;
+}
+
+TEST(NumberTexts, FieldsReadTheTypographicMinusAsAMinus) {
+  // Text copied from a PDF or a web page writes negative numbers with U+2212.
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"\u22122.5", -2.5},  {"1.5e\u22123", 1.5e-3}, {"\u2212.5", -0.5},
+               {"\u2212", 0},        {"\u2212\u22121", 0},    {"\u2212inf", -HUGE_VAL},
+               {"2.5", 2.5},         {"3,7", 3},               {"1e", 1},
+               {"abc", 0},           {"\u22122.5x", -2.5},     {"7\u2212", 7}};
+  for (const auto& c : cases) EXPECT_EQ(FieldToDouble(c.text), c.value) << c.text;
+  const std::vector<std::string> lines = {"time value", "\u22121 \u22122.5", "2 \u22123.5e\u22121"};
+  EXPECT_EQ(AnalyseLines(lines).firstDataLine, 2);
+  const std::vector<DotValue> points = CollectPoints(lines, {2, 1, 2, 3});
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].x, -1);
+  EXPECT_EQ(points[0].y, -2.5);
+  EXPECT_EQ(points[1].y, -0.35);
+  EXPECT_EQ(PointsFromEditorRows({{"\u22121", "2"}})[0].x, -1);
 }
 
 TEST(LineAnalysis, FindsTheFirstDataLineAndTheColumnCount) {
