@@ -46,11 +46,13 @@ void DigitLimits::EditLimit(int which, double value) {
   changed = true;
 }
 
-std::optional<DotValue> DigitLimits::MapScreen(Point p) const {
+std::optional<DotValue> DigitLimits::MapScreen(Point p) const { return MapScreen(p.x, p.y); }
+
+std::optional<DotValue> DigitLimits::MapScreen(double x, double y) const {
   // Empty as the screen sees it: no width or no height, or turned inside out.
   if (screen.right <= screen.left || screen.bottom <= screen.top) return std::nullopt;
-  return DotValue(MapLinear(p.x, screen.left, screen.right, xMin, xMax),
-                  MapLinear(p.y, screen.top, screen.bottom, yMax, yMin), 0.0);
+  return DotValue(MapLinear(x, screen.left, screen.right, xMin, xMax),
+                  MapLinear(y, screen.top, screen.bottom, yMax, yMin), 0.0);
 }
 
 // --- SelectedRegion --------------------------------------------------------
@@ -197,10 +199,38 @@ void FinishRun(CMainDoc& doc, const std::vector<CPlotDot*>& series, const DigitL
 
 }  // namespace
 
+namespace {
+
+// Which pixels are the curve's, for the choices that are not the classic
+// rule.
+CurvePixelTest PixelTestOf(const PixelBuffer& picture, const PixelRect& search, int colourCommand,
+                           const CurveChoice& choice) {
+  const Colour background = DominantColour(picture, search);
+  return choice.picked
+             ? CurvePixelTest(PickedColour{*choice.picked, choice.tolerance, choice.excluded}, background)
+             : CurvePixelTest(ColourClassOf(colourCommand), choice.excluded, background);
+}
+
+}  // namespace
+
+MarkerSearch FindPictureMarkers(const PixelBuffer& picture, const PixelRect& search, int colourCommand,
+                                const CurveChoice& choice, bool skipWhite) {
+  CurvePixelTest test = PixelTestOf(picture, search, colourCommand, choice);
+  return FindMarkers(RunTable(picture, search, test, skipWhite), picture, DominantColour(picture, search));
+}
+
 std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const PixelRect& search,
                                             int colourCommand, const CurveChoice& choice,
                                             CellSize cells, bool skipWhite) {
   std::vector<std::vector<Point>> curves;
+  if (choice.markers) {
+    // Pixel i stands at i in the traced points: a centre at c is in pixel c - 0.5.
+    std::vector<Point> centres;
+    for (const PixelCentre c : FindPictureMarkers(picture, search, colourCommand, choice, skipWhite).centres)
+      centres.push_back({static_cast<int>(std::lround(c.x - 0.5)), static_cast<int>(std::lround(c.y - 0.5))});
+    if (!centres.empty()) curves.push_back(std::move(centres));
+    return curves;
+  }
   // In the order the curve runs, so that a line through them follows it.
   const auto keep = [&curves, &cells](std::vector<Point> points) {
     if (points.empty()) return;
@@ -212,11 +242,7 @@ std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const Pi
     keep(tracer.Trace(picture, search, skipWhite));
     return curves;
   }
-  const Colour background = DominantColour(picture, search);
-  CurvePixelTest test =
-      choice.picked
-          ? CurvePixelTest(PickedColour{*choice.picked, choice.tolerance, choice.excluded}, background)
-          : CurvePixelTest(ColourClassOf(colourCommand), choice.excluded, background);
+  CurvePixelTest test = PixelTestOf(picture, search, colourCommand, choice);
   if (!choice.follow) {
     DigitTracer tracer(ColourClassOf(colourCommand), cells);
     keep(tracer.Trace(picture, search, skipWhite, test));
@@ -308,11 +334,32 @@ CPlotDot* DigitizeFromScreen(CMainDoc& doc, const PixelBuffer& grab, Colour pick
   return AddCurveSeries(doc, {records}, style, limits, "Screen");
 }
 
+namespace {
+
+// The markers' centres inside the region as one list of values, each
+// mapped by `map` (nothing: left out); none when no marker was found.
+template <class Map>
+std::vector<std::vector<DotValue>> MarkerValues(const PixelBuffer& image, const PixelRect& search,
+                                                int colourCommand, const CurveChoice& choice,
+                                                const SelectedRegion& region, int* oversized, Map map) {
+  const MarkerSearch found = FindPictureMarkers(image, search, colourCommand, choice, true);
+  if (oversized) *oversized = found.oversized;
+  std::vector<DotValue> values;
+  for (const PixelCentre c : found.centres) {
+    if (!region.Contains({static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y))})) continue;
+    if (const std::optional<DotValue> value = map(c)) values.push_back(*value);
+  }
+  if (values.empty()) return {};
+  return {std::move(values)};
+}
+
+}  // namespace
+
 std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image, int colourCommand,
                                                        const CurveChoice& choice,
                                                        const std::vector<std::vector<Point>>& polygons,
                                                        double xMin, double xMax, double yMin,
-                                                       double yMax, int step, int dpi) {
+                                                       double yMax, int step, int dpi, int* oversized) {
   const SelectedRegion region(polygons);
   if (region.IsEmpty() || image.IsEmpty() || dpi <= 0) return {};
   // Pixel space has y down; the region's "top" is its smaller y here.
@@ -324,6 +371,11 @@ std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image,
   limits.yMin = yMin;
   limits.yMax = yMax;
   limits.screen = search;
+  if (choice.markers)
+    return MarkerValues(image, search, colourCommand, choice, region, oversized, [&](PixelCentre c) {
+      // Pixel i stands at i, as the traced points do.
+      return limits.MapScreen(c.x - 0.5, c.y - 0.5);
+    });
   std::vector<std::vector<DotValue>> curves;
   for (const auto& points : TraceCurves(image, search, colourCommand, choice, StepToCells(step, dpi, dpi), true)) {
     std::vector<DotValue> records;
@@ -339,11 +391,18 @@ std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image,
 std::vector<std::vector<DotValue>> DigitizeImageCurves(
     const PixelBuffer& image, int colourCommand, const CurveChoice& choice,
     const std::vector<std::vector<Point>>& polygons, const PictureCalibration& calibration,
-    int step, int dpi) {
+    int step, int dpi, int* oversized) {
   const SelectedRegion region(polygons);
   if (region.IsEmpty() || image.IsEmpty() || dpi <= 0) return {};
   const Rect box = region.Bounds();
   const PixelRect search{box.left, box.bottom, box.right, box.top};
+  if (choice.markers)
+    return MarkerValues(image, search, colourCommand, choice, region, oversized,
+                        [&](PixelCentre c) -> std::optional<DotValue> {
+                          const auto v = calibration.ValueAt(c.x, c.y);
+                          if (!std::isfinite(v[0]) || !std::isfinite(v[1])) return std::nullopt;
+                          return DotValue(v[0], v[1], 0.0);
+                        });
   std::vector<std::vector<DotValue>> curves;
   for (const auto& points :
        TraceCurves(image, search, colourCommand, choice, StepToCells(step, dpi, dpi), true)) {

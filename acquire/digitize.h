@@ -11,6 +11,7 @@
 #include "acquire/curve_colour.h"
 #include "acquire/curve_follower.h"
 #include "acquire/digit_tracer.h"
+#include "acquire/marker_finder.h"
 #include "acquire/picture_calibration.h"
 #include "base/dot_value.h"
 #include "base/geometry.h"
@@ -61,6 +62,7 @@ struct DigitLimits {
   // edge Y max, bottom edge Y min. Nothing when the rectangle is empty (no
   // width or height, or right of left / bottom above top).
   std::optional<DotValue> MapScreen(Point screenPoint) const;
+  std::optional<DotValue> MapScreen(double x, double y) const;
 };
 
 // The union of the polygons of the visible selected areas, each by the
@@ -110,6 +112,9 @@ struct CurveChoice {
   double tolerance = PickedColour::kDefaultTolerance;  // delta E, picked colours only
   std::vector<Colour> excluded;
   bool follow = false;
+  // One point per marker of a scatter plot, at its centre (FindMarkers),
+  // instead of the curve; following does not apply.
+  bool markers = false;
 
   // A picked colour, followed (what a user picking a colour wants).
   static CurveChoice Picked(Colour colour) {
@@ -120,18 +125,25 @@ struct CurveChoice {
   }
   // Only the drawing colour's class, as stored documents and the classic
   // commands trace.
-  bool IsClassic() const { return !picked && excluded.empty() && !follow; }
+  bool IsClassic() const { return !picked && excluded.empty() && !follow && !markers; }
   friend bool operator==(const CurveChoice&, const CurveChoice&) = default;
 };
 
 // The curves of `picture` inside `search` (pixels, left and top included),
 // each as its points in pixel coordinates: one list for the classic rule
-// and for a choice without following, one per followed curve otherwise.
+// and for a choice without following, one per followed curve otherwise;
+// with `markers` one list of the markers' centres, each in the pixel that
+// holds it.
 // `colourCommand` names the class when nothing is picked; with skipWhite
 // pure white is never the curve. Empty lists are left out.
 std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const PixelRect& search,
                                             int colourCommand, const CurveChoice& choice,
                                             CellSize cells, bool skipWhite);
+
+// The markers of `picture` inside `search` as `choice` says which pixels
+// are the curve's (its `markers` aside), centres in pixel coordinates.
+MarkerSearch FindPictureMarkers(const PixelBuffer& picture, const PixelRect& search, int colourCommand,
+                                const CurveChoice& choice, bool skipWhite);
 
 // The title of the n-th curve (0-based) of a run titled `title`: the first
 // keeps it, the second is "title (2)".
@@ -179,18 +191,22 @@ std::vector<DotValue> DigitizeImage(const PixelBuffer& image, int colourCommand,
                                     double xMin, double xMax, double yMin, double yMax, int step,
                                     int dpi);
 // The same as `choice` says: one list of values per curve found.
+// With `markers`, the markers' centres as found, mapped without rounding;
+// `oversized` (when given) gets the number of blobs left out as too large
+// for markers.
 std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image, int colourCommand,
                                                        const CurveChoice& choice,
                                                        const std::vector<std::vector<Point>>& polygons,
                                                        double xMin, double xMax, double yMin,
-                                                       double yMax, int step, int dpi);
+                                                       double yMax, int step, int dpi,
+                                                       int* oversized = nullptr);
 
 // The same mapped by a calibration of the picture: a traced pixel (i, j)
 // stands at (i + 0.5, j + 0.5).
 std::vector<std::vector<DotValue>> DigitizeImageCurves(
     const PixelBuffer& image, int colourCommand, const CurveChoice& choice,
     const std::vector<std::vector<Point>>& polygons, const PictureCalibration& calibration,
-    int step, int dpi);
+    int step, int dpi, int* oversized = nullptr);
 
 // Sets the document's two axes (type, scale, start, direction) so that the
 // background picture of `pixels` (natural size `natural`, 0.01 mm), placed

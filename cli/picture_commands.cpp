@@ -79,6 +79,9 @@ void DeclareDigitizeArguments(Arguments& args, DigitizeArgs& a) {
               "a colour #rrggbb to leave out (a grid, a frame)");
   args.Flag("--follow", a.follow, "follow the curve column by column (the default for #rrggbb)");
   args.Flag("--no-follow", a.noFollow, "take every pixel of the colour, also away from the curve");
+  args.Flag("--markers", a.markers,
+            "a scatter plot: one point per marker, at its centre (markers that touch are told "
+            "apart), instead of tracing a curve");
 }
 
 PictureRunners& PictureCommandRunners() {

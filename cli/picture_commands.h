@@ -26,6 +26,7 @@ struct DigitizeArgs {
   std::optional<double> tolerance;
   std::vector<std::string> excluded;
   bool follow = false, noFollow = false;
+  bool markers = false;
   std::vector<std::vector<double>> regions, polygons;
   std::optional<std::vector<double>> limits;
   std::optional<std::vector<double>> axisX, axisY;

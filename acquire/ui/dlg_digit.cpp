@@ -136,6 +136,11 @@ QGroupBox* CDlgDigit::MakeCurveSection() {
   follow_ = new QCheckBox(tr("Follow the curve (leave out legends, text and error bars)"), box);
   follow_->setObjectName("Follow");
   left->addWidget(follow_);
+  markers_ = new QCheckBox(tr("One point per marker (a scatter plot)"), box);
+  markers_->setObjectName("Markers");
+  markers_->setToolTip(tr("Each blob of the colour becomes one point at its centre; markers that "
+                          "touch are told apart, specks and lines left out"));
+  left->addWidget(markers_);
   column->addLayout(left);
   previewView_ = new CurvePreview(box);
   column->addWidget(previewView_, 1);
@@ -146,6 +151,7 @@ QGroupBox* CDlgDigit::MakeCurveSection() {
   connect(byClass_, &QRadioButton::toggled, this, &CDlgDigit::ChoiceChanged);
   connect(tolerance_, &QDoubleSpinBox::valueChanged, this, &CDlgDigit::ChoiceChanged);
   connect(follow_, &QCheckBox::toggled, this, &CDlgDigit::ChoiceChanged);
+  connect(markers_, &QCheckBox::toggled, this, &CDlgDigit::ChoiceChanged);
   connect(clear, &QPushButton::clicked, this, [this] {
     choice_.excluded.clear();
     ShowChoice();
@@ -190,7 +196,10 @@ void CDlgDigit::ShowChoice() {
   QString left;
   for (const Colour c : choice_.excluded) left += SwatchHtml(c) + " ";
   excludedSwatches_->setText(left.isEmpty() ? tr("none (right click a colour)") : left);
-  follow_->setChecked(choice_.follow);
+  // Markers are found whole: following a curve does not apply to them.
+  follow_->setChecked(choice_.follow && !choice_.markers);
+  follow_->setEnabled(!choice_.markers);
+  markers_->setChecked(choice_.markers);
   showing_ = false;
 }
 
@@ -198,7 +207,8 @@ void CDlgDigit::ChoiceChanged() {
   if (showing_) return;
   if (!byPicked_->isChecked()) choice_.picked.reset();
   choice_.tolerance = tolerance_->value();
-  choice_.follow = follow_->isChecked();
+  choice_.markers = markers_->isChecked();
+  if (follow_->isEnabled()) choice_.follow = follow_->isChecked();
   ShowChoice();
   Retrace();
 }
@@ -239,9 +249,10 @@ void CDlgDigit::Retrace() {
   }
   std::erase_if(preview_, [](const auto& c) { return c.empty(); });
   const std::size_t points = PreviewPoints();
-  status_->setText(points == 0 ? tr("No point of this colour in the selected area")
-                   : preview_.size() > 1 ? tr("%1 points in %2 curves").arg(points).arg(preview_.size())
-                                         : tr("%1 points").arg(points));
+  status_->setText(points == 0           ? tr("No point of this colour in the selected area")
+                   : choice_.markers       ? tr("%1 markers").arg(points)
+                   : preview_.size() > 1   ? tr("%1 points in %2 curves").arg(points).arg(preview_.size())
+                                           : tr("%1 points").arg(points));
   previewView_->SetCurves(preview_);
 }
 

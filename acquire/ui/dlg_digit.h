@@ -81,6 +81,7 @@ class CDlgDigit : public QDialog {
   QDoubleSpinBox* tolerance_ = nullptr;
   QLabel* excludedSwatches_ = nullptr;
   QCheckBox* follow_ = nullptr;
+  QCheckBox* markers_ = nullptr;
   CurvePreview* previewView_ = nullptr;
   QLabel* status_ = nullptr;
 };

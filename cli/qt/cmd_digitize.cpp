@@ -1,7 +1,7 @@
 // tracemont-cli digitize IMAGE OUT.tmr --color NAME|#rrggbb --region X1 Y1 X2 Y2 ...
 // (--limits XMIN XMAX YMIN YMAX | --axis-x PX1 X1 PX2 X2 --axis-y PY1 Y1 PY2 Y2
 // [--log-x] [--log-y] | --auto-axes) [--step TENTHS_MM] [--dpi N] [--tolerance DE]
-// [--exclude #rrggbb]... [--follow|--no-follow]: traces a curve of one colour
+// [--exclude #rrggbb]... [--follow|--no-follow] [--markers]: traces a curve of one colour
 // in a picture file, in batch, and writes a document with the digitized
 // series, one per curve found (and the picture as its background).
 #include <QGuiApplication>
@@ -87,7 +87,9 @@ std::string CurveOf(const DigitizeArgs& a, int& colour, CurveChoice& choice) {
     choice.tolerance = *a.tolerance;
   }
   if (a.follow && a.noFollow) return "--follow and --no-follow exclude each other";
-  choice.follow = a.follow || (!a.noFollow && choice.picked.has_value());
+  if (a.markers && a.follow) return "--markers and --follow exclude each other";
+  choice.markers = a.markers;
+  choice.follow = !a.markers && (a.follow || (!a.noFollow && choice.picked.has_value()));
   return {};
 }
 
@@ -257,15 +259,21 @@ int RunDigitize(const DigitizeArgs& a, CommandIo& io) {
     io.err << "tracemont-cli digitize: " << error << "\n";
     return kExitFailed;
   }
-  progress.Step("tracing the curve");
+  progress.Step(a.markers ? "finding the markers" : "tracing the curve");
+  int oversized = 0;
   const std::vector<std::vector<DotValue>> curves =
-      a.limits ? DigitizeImageCurves(pixels, colour, choice, polygons, (*a.limits)[0],
-                                     (*a.limits)[1], (*a.limits)[2], (*a.limits)[3], a.step, a.dpi)
-               : DigitizeImageCurves(pixels, colour, choice, polygons, *calibration, a.step, a.dpi);
+      a.limits ? DigitizeImageCurves(pixels, colour, choice, polygons, (*a.limits)[0], (*a.limits)[1],
+                                     (*a.limits)[2], (*a.limits)[3], a.step, a.dpi, &oversized)
+               : DigitizeImageCurves(pixels, colour, choice, polygons, *calibration, a.step, a.dpi,
+                                     &oversized);
   if (!report.empty()) {
     progress.Finish();
     io.out << report;
   }
+  if (oversized > 0)
+    io.err << "tracemont-cli digitize: " << oversized << (oversized == 1 ? " blob" : " blobs")
+           << " of the colour too large for markers left out (markers joined by a line are "
+              "traced without --markers)\n";
   if (curves.empty()) {
     io.err << "tracemont-cli digitize: no point of that colour inside the region\n";
     return kExitFailed;

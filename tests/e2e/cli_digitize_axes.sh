@@ -4,10 +4,9 @@
 # the picture (--auto-axes) and with reference points on the axes
 # (--axis-x, --axis-y, --log-y) or three places anywhere on a turned scan
 # (--point), also on a grey panel without axis lines and with the axes
-# through the origin; the values traced
-# follow the curve's
-# formula in the plot's own units. The calibrating options that do not fit
-# together are refused.
+# through the origin; the values traced follow the curve's formula in the
+# plot's own units. Scatter plots give one point per marker (--markers).
+# The calibrating options that do not fit together are refused.
 set -u
 bin="$1"
 src="$2"
@@ -143,7 +142,64 @@ follows $n 1.5 || fail "reference points: points off the curve"
 check "the document's Y axis is logarithmic" 1 \
   "$("$cli" info "$out/$n.tmr" | python3 -c 'import json, sys; print(json.load(sys.stdin)["axes"][1]["scale"]["type"])' 2>/dev/null)"
 
+# A scatter plot: one point per marker at its centre (--markers), filled
+# and hollow markers, some touching; the truth is where matplotlib put them.
+/usr/bin/python3 - "$out" <<'PY' || fatal "scatter plots"
+import sys
+import numpy as np
+import matplotlib
+matplotlib.use("Agg")
+import matplotlib.pyplot as plt
+random = np.random.default_rng(11)
+x = np.sort(random.uniform(0.3, 9.7, 40))
+y = 2 + 0.5 * x + random.normal(0, 0.6, 40)
+x[20], y[20] = x[19] + 0.08, y[19] + 0.05  # two markers that overlap
+for name, style in (("scatter-filled", dict(marker="o", ms=6)), ("scatter-hollow", dict(marker="s", mfc="none", ms=7))):
+    figure, axes = plt.subplots(figsize=(6, 4.5), dpi=100)
+    axes.plot(x, y, linestyle="none", color="tab:blue", **style)
+    axes.set_xlim(0, 10)
+    axes.set_ylim(0, 9)
+    figure.savefig(f"{sys.argv[1]}/{name}.png")
+    figure.canvas.draw()
+    corners = axes.transData.transform([[0, 0], [10, 9]])
+    with open(f"{sys.argv[1]}/{name}.truth", "w") as f:
+        f.write(" ".join(f"{v:.4f}" for v in (corners[0][0], 450 - corners[0][1], corners[1][0], 450 - corners[1][1])) + "\n")
+        for a, b in zip(x, y):
+            f.write(f"{a:.6f} {b:.6f}\n")
+    plt.close(figure)
+PY
+# NAME, and the farthest a marker may lie from its point when it stands
+# apart and when it overlaps others (hollow ones overlapping are placed
+# roughly).
+for bounds in "scatter-filled 1.0 1.5" "scatter-hollow 1.0 5.0"; do
+  read -r n apart close <<<"$bounds"
+  "$cli" digitize "$out/$n.png" "$out/$n.tmr" --color '#1f77b4' --auto-axes --markers > "$out/$n.out" \
+    || fail "digitize --markers $n"
+  check "$n: one point per marker" "digitized 40 points" "$(tail -1 "$out/$n.out")"
+  "$cli" export "$out/$n.tmr" "$out/$n.txt" >/dev/null || fail "export $n"
+  /usr/bin/python3 - "$out/$n.txt" "$out/$n.truth" "$apart" "$close" <<'PY' || fail "$n: markers found off their places"
+import math, sys
+lines = open(sys.argv[2]).read().split("\n")
+x0, y0, x1, y1 = map(float, lines[0].split())
+pixel = lambda x, y: (x0 + (x1 - x0) * x / 10, y0 + (y1 - y0) * y / 9)
+truth = [pixel(*map(float, l.split())) for l in lines[1:] if l]
+found = [pixel(*(float(v) for v in l.split("\t")[:2])) for l in open(sys.argv[1]).read().splitlines()[2:]]
+# Each marker's nearest point, in the picture's pixels (the reading of the
+# axes is within a pixel of matplotlib's own map); a marker stands apart
+# when no other lies within 12 pixels (its size and a half).
+worst = {True: 0.0, False: 0.0}
+for a, b in truth:
+    apart = all(math.hypot(a - c, b - d) >= 12 for c, d in truth if (c, d) != (a, b))
+    worst[apart] = max(worst[apart], min(math.hypot(a - c, b - d) for c, d in found))
+print(f"{sys.argv[1]}: {len(found)} points; the farthest marker {worst[True]:.2f} px from its point"
+      f" standing apart, {worst[False]:.2f} px overlapping others")
+sys.exit(0 if worst[True] <= float(sys.argv[3]) and worst[False] <= float(sys.argv[4]) else 1)
+PY
+done
+
 p="$out/mpl-linear-640.png"
+check_refused "markers are not followed" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
+  --limits 0 1 0 1 --markers --follow
 check_refused "no calibration" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9
 check_refused "limits and reference points" 2 "$cli" digitize "$p" "$out/x.tmr" --color red --region 0 0 9 9 \
   --limits 0 1 0 1 --axis-x 0 0 10 1

@@ -163,6 +163,27 @@ class DigitizingTest : public QObject {
     (void)curve;
   }
 
+  void limitsDialogFindsOnePointPerMarkerOfAScatterPlot() {
+    testing::PlotPainter painter(400, 300);
+    painter.Grid(40, Rgb(176, 176, 176));
+    for (int i = 0; i < 15; ++i) painter.Polyline({{30.0 + i * 24, 250.0 - i * 12}}, 7, Rgb(31, 119, 180));
+    DigitLimits limits;
+    CDlgDigit dialog(limits);
+    dialog.SetPicture({painter.Picture(), {0, 0, 400, 300}, cmd::kBluePoints, 96, 96, true, {}},
+                      CurveChoice::Picked(Rgb(31, 119, 180)));
+    auto* follow = dialog.findChild<QCheckBox*>("Follow");
+    QVERIFY(follow->isChecked() && follow->isEnabled());
+    QVERIFY(dialog.PreviewPoints() > 15);  // a curve's points: several per marker
+    dialog.findChild<QCheckBox*>("Markers")->setChecked(true);
+    QVERIFY(dialog.Choice().markers);
+    QCOMPARE(dialog.PreviewPoints(), std::size_t(15));
+    QCOMPARE(dialog.findChild<QLabel*>("TraceStatus")->text(), QString("15 markers"));
+    QVERIFY(!follow->isChecked() && !follow->isEnabled());
+    // Off again: the curve is followed as before.
+    dialog.findChild<QCheckBox*>("Markers")->setChecked(false);
+    QVERIFY(!dialog.Choice().markers && dialog.Choice().follow && follow->isChecked());
+  }
+
   void pictureDigitizingTracesTheShownPictureInsideTheSelectedArea() {
     QTemporaryDir dir;
     PixelBuffer picture = PixelBuffer::Filled(200, 100);

@@ -1,0 +1,278 @@
+#include "acquire/marker_finder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <numeric>
+
+namespace tracemont {
+namespace {
+
+struct Run {
+  int x;
+  RowSpan rows;
+};
+
+// Pixels of a blob may lie this far apart (a gap of one pixel is bridged).
+constexpr int kBridged = 2;
+
+// Union-find over run indices, by size with path halving.
+class Blobs {
+ public:
+  explicit Blobs(std::size_t n) : parent_(n), size_(n, 1) { std::iota(parent_.begin(), parent_.end(), 0u); }
+  std::size_t Root(std::size_t i) {
+    while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
+    return i;
+  }
+  void Join(std::size_t a, std::size_t b) {
+    a = Root(a);
+    b = Root(b);
+    if (a == b) return;
+    if (size_[a] < size_[b]) std::swap(a, b);
+    parent_[b] = a;
+    size_[a] += size_[b];
+  }
+
+ private:
+  std::vector<std::size_t> parent_;
+  std::vector<std::size_t> size_;
+};
+
+struct Blob {
+  std::vector<std::size_t> runs;
+  double area = 0.0;  // pixels
+};
+
+struct InkPixel {
+  PixelCentre at;
+  double weight;  // how much of the pixel the marker covers, 0..1
+};
+
+double Channel(Colour c, int shift) { return static_cast<double>((c >> shift) & 0xFFu); }
+
+// The pixels of a blob, each weighed by how much of it the marker covers:
+// where its colour lies between the background's and the blob's strongest
+// ink (antialiased edges are partly covered), so that centres fall between
+// pixels as the drawn ones do.
+std::vector<InkPixel> PixelsOf(const Blob& blob, const std::vector<Run>& runs, const PixelBuffer& picture,
+                               Colour background) {
+  std::vector<InkPixel> pixels;
+  pixels.reserve(static_cast<std::size_t>(blob.area));
+  double ink[3] = {0, 0, 0}, strongest = -1;
+  const double paper[3] = {Channel(background, 16), Channel(background, 8), Channel(background, 0)};
+  for (const std::size_t r : blob.runs)
+    for (int y = runs[r].rows.y0; y <= runs[r].rows.y1; ++y) {
+      const Colour c = picture.At(runs[r].x, y);
+      const double rgb[3] = {Channel(c, 16), Channel(c, 8), Channel(c, 0)};
+      double d = 0;
+      for (int k = 0; k < 3; ++k) d += (rgb[k] - paper[k]) * (rgb[k] - paper[k]);
+      if (d > strongest) strongest = d, std::copy(rgb, rgb + 3, ink);
+      pixels.push_back({{runs[r].x + 0.5, y + 0.5}, 1.0});
+    }
+  if (strongest <= 0) return pixels;
+  for (InkPixel& p : pixels) {
+    const Colour c = picture.At(static_cast<int>(p.at.x), static_cast<int>(p.at.y));
+    const double rgb[3] = {Channel(c, 16), Channel(c, 8), Channel(c, 0)};
+    double along = 0;
+    for (int k = 0; k < 3; ++k) along += (rgb[k] - paper[k]) * (ink[k] - paper[k]);
+    p.weight = std::clamp(along / strongest, 0.05, 1.0);
+  }
+  return pixels;
+}
+
+PixelCentre WeightedCentre(const std::vector<InkPixel>& pixels) {
+  double x = 0, y = 0, w = 0;
+  for (const InkPixel& p : pixels) {
+    x += p.weight * p.at.x;
+    y += p.weight * p.at.y;
+    w += p.weight;
+  }
+  return {x / w, y / w};
+}
+
+double Distance2(PixelCentre a, PixelCentre b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// k markers that touch: k-means over the blob's pixels, started from
+// pixels far apart (the farthest from the blob's centre, then each time
+// the farthest from those chosen), so that the result does not depend on
+// chance.
+// The largest variance of a blob's pixels along any direction (the larger
+// eigenvalue of their covariance), in square pixels.
+double LongestSpread(const std::vector<InkPixel>& pixels) {
+  const PixelCentre mean = WeightedCentre(pixels);
+  double xx = 0, yy = 0, xy = 0, w = 0;
+  for (const InkPixel& p : pixels) {
+    const double dx = p.at.x - mean.x, dy = p.at.y - mean.y;
+    xx += p.weight * dx * dx;
+    yy += p.weight * dy * dy;
+    xy += p.weight * dx * dy;
+    w += p.weight;
+  }
+  xx /= w, yy /= w, xy /= w;
+  return 0.5 * (xx + yy) + std::sqrt(0.25 * (xx - yy) * (xx - yy) + xy * xy);
+}
+
+// The middle of a marker's box, its edges placed within their pixels by
+// how much of the outermost pixels it covers.
+PixelCentre BoxCentre(const std::vector<InkPixel>& pixels) {
+  double left = 1e300, right = -1e300, top = 1e300, bottom = -1e300;
+  for (const InkPixel& p : pixels) {
+    // A pixel of coverage w at the box's left edge starts it at its right
+    // side less w; and so on.
+    left = std::min(left, p.at.x + 0.5 - p.weight);
+    right = std::max(right, p.at.x - 0.5 + p.weight);
+    top = std::min(top, p.at.y + 0.5 - p.weight);
+    bottom = std::max(bottom, p.at.y - 0.5 + p.weight);
+  }
+  return {0.5 * (left + right), 0.5 * (top + bottom)};
+}
+
+// Where a program put a marker: the middle of its box. For markers that
+// are symmetric (discs, rings, squares, diamonds, crosses) the mean of
+// their pixels is that place and is found more precisely; a triangle's mean
+// lies a third of the way toward its base, so where the two differ the
+// box decides.
+PixelCentre MarkerCentre(const std::vector<InkPixel>& pixels) {
+  const PixelCentre mean = WeightedCentre(pixels);
+  const PixelCentre box = BoxCentre(pixels);
+  constexpr double kSymmetric = 0.35;  // pixels
+  return {std::abs(mean.x - box.x) > kSymmetric ? box.x : mean.x,
+          std::abs(mean.y - box.y) > kSymmetric ? box.y : mean.y};
+}
+
+// k markers that touch: k-means over the blob's pixels, started from
+// pixels far apart (the farthest from the blob's centre, then each time
+// the farthest from those chosen), so that the result does not depend on
+// chance. The pixels of each marker.
+std::vector<std::vector<InkPixel>> SplitBlob(const std::vector<InkPixel>& pixels, int k) {
+  const PixelCentre centre = WeightedCentre(pixels);
+  const auto farthest = [&pixels](const auto& distance) {
+    std::size_t far = 0;
+    for (std::size_t p = 1; p < pixels.size(); ++p)
+      if (distance(p) > distance(far)) far = p;
+    return far;
+  };
+  std::vector<PixelCentre> centres{pixels[farthest([&](std::size_t p) { return Distance2(pixels[p].at, centre); })].at};
+  std::vector<double> nearest(pixels.size());
+  for (std::size_t p = 0; p < pixels.size(); ++p) nearest[p] = Distance2(pixels[p].at, centres[0]);
+  while (static_cast<int>(centres.size()) < k) {
+    centres.push_back(pixels[farthest([&](std::size_t p) { return nearest[p]; })].at);
+    for (std::size_t p = 0; p < pixels.size(); ++p)
+      nearest[p] = std::min(nearest[p], Distance2(pixels[p].at, centres.back()));
+  }
+  std::vector<std::size_t> owner(pixels.size(), centres.size());
+  std::vector<std::vector<InkPixel>> groups(centres.size());
+  for (int iteration = 0; iteration < 50; ++iteration) {
+    bool moved = false;
+    for (std::size_t p = 0; p < pixels.size(); ++p) {
+      std::size_t best = 0;
+      for (std::size_t c = 1; c < centres.size(); ++c)
+        if (Distance2(pixels[p].at, centres[c]) < Distance2(pixels[p].at, centres[best])) best = c;
+      moved = moved || best != owner[p];
+      owner[p] = best;
+    }
+    if (!moved) break;
+    for (auto& g : groups) g.clear();
+    for (std::size_t p = 0; p < pixels.size(); ++p) groups[owner[p]].push_back(pixels[p]);
+    for (std::size_t c = 0; c < centres.size(); ++c)
+      if (!groups[c].empty()) centres[c] = WeightedCentre(groups[c]);
+  }
+  std::erase_if(groups, [](const auto& g) { return g.empty(); });
+  return groups;
+}
+
+// The centres of k markers in one blob; a part that still spreads much
+// further than a typical marker is two markers again (two splits deep).
+void PlaceMarkers(const std::vector<InkPixel>& pixels, int k, double typicalSpread, int depth,
+                  std::vector<PixelCentre>& centres) {
+  if (k == 1 && (depth >= 2 || !(LongestSpread(pixels) > 1.8 * typicalSpread))) {
+    centres.push_back(MarkerCentre(pixels));
+    return;
+  }
+  for (const std::vector<InkPixel>& part : SplitBlob(pixels, std::max(k, 2)))
+    PlaceMarkers(part, 1, typicalSpread, depth + 1, centres);
+}
+
+}  // namespace
+
+MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colour background) {
+  MarkerSearch found;
+  std::vector<Run> all;
+  std::vector<std::size_t> columnStart;
+  for (int x = runs.Left(); x < runs.Right(); ++x) {
+    columnStart.push_back(all.size());
+    for (const RowSpan& rows : runs.Column(x)) all.push_back({x, rows});
+  }
+  columnStart.push_back(all.size());
+  if (all.empty()) return found;
+
+  // Pixels closer than kBridged pixels in both directions belong to one
+  // blob: a marker's outline broken by a picture's compression (JPEG) stays
+  // one marker, and markers that nearly touch are told apart as touching
+  // ones are. Runs of a column go from the top down.
+  Blobs blobs(all.size());
+  for (std::size_t c = 0; c + 1 < columnStart.size(); ++c) {
+    for (std::size_t back = 0; back <= static_cast<std::size_t>(kBridged) && back <= c; ++back) {
+      std::size_t other = columnStart[c - back];
+      const std::size_t otherEnd = columnStart[c - back + 1];
+      for (std::size_t r = columnStart[c]; r < columnStart[c + 1]; ++r) {
+        const RowSpan rows = all[r].rows;
+        while (other < otherEnd && all[other].rows.y1 < rows.y0 - kBridged) ++other;
+        for (std::size_t o = other; o < otherEnd && all[o].rows.y0 <= rows.y1 + kBridged; ++o)
+          if (o != r) blobs.Join(r, o);
+      }
+    }
+  }
+
+  std::vector<Blob> byRoot(all.size());
+  for (std::size_t r = 0; r < all.size(); ++r) {
+    Blob& blob = byRoot[blobs.Root(r)];
+    const RowSpan rows = all[r].rows;
+    blob.runs.push_back(r);
+    blob.area += rows.Length();
+  }
+  std::erase_if(byRoot, [](const Blob& b) { return b.runs.empty(); });
+
+  // The typical marker: the median of the blobs of a few pixels or more.
+  std::vector<double> areas;
+  for (const Blob& b : byRoot)
+    if (b.area >= 4) areas.push_back(b.area);
+  if (areas.empty())
+    for (const Blob& b : byRoot) areas.push_back(b.area);
+  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
+  const double typical = areas[areas.size() / 2];
+
+  // How far a typical marker spreads along its longest direction: two
+  // markers that overlap by more than half cover little more area than one,
+  // but spread further.
+  std::vector<double> spreads;
+  for (const Blob& b : byRoot)
+    if (b.area >= 0.7 * typical && b.area <= 1.3 * typical)
+      spreads.push_back(LongestSpread(PixelsOf(b, all, picture, background)));
+  std::nth_element(spreads.begin(), spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() / 2),
+                   spreads.end());
+  // No blob of a typical size: no spread to judge by (none is split by it).
+  const double typicalSpread = spreads.empty() ? HUGE_VAL : spreads[spreads.size() / 2];
+
+  for (const Blob& blob : byRoot) {
+    if (blob.area < 0.3 * typical) {
+      ++found.specks;
+      continue;
+    }
+    const int k = blob.area < 1.5 * typical ? 1 : std::max(2, static_cast<int>(std::lround(blob.area / typical)));
+    if (k > kMostTouching) {
+      ++found.oversized;
+      continue;
+    }
+    PlaceMarkers(PixelsOf(blob, all, picture, background), k, typicalSpread, 0, found.centres);
+  }
+  std::sort(found.centres.begin(), found.centres.end(),
+            [](PixelCentre a, PixelCentre b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  return found;
+}
+
+}  // namespace tracemont
