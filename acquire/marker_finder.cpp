@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <climits>
 #include <limits>
 #include <numeric>
+#include <optional>
 
 namespace tracemont {
 namespace {
@@ -197,6 +199,130 @@ void PlaceMarkers(const std::vector<InkPixel>& pixels, int k, double typicalSpre
     PlaceMarkers(part, 1, typicalSpread, depth + 1, centres);
 }
 
+// The typical marker as a small picture of its coverage weights, to find
+// markers that overlap by matching it.
+struct MarkerTemplate {
+  int left = 0, top = 0;  // the pixel of its top left corner, in the picture
+  int width = 0, height = 0;
+  std::vector<double> weights;  // row by row
+  PixelCentre centre;           // where the marker stands, relative to (left, top)
+  double self = 0.0;            // the match of the template with itself
+  double At(int x, int y) const { return weights[static_cast<std::size_t>(y) * width + x]; }
+  // A ring, an open square: no ink where the marker stands.
+  bool Hollow() const {
+    const int x = static_cast<int>(centre.x), y = static_cast<int>(centre.y);
+    return x >= 0 && y >= 0 && x < width && y < height && At(x, y) < 0.3;
+  }
+};
+
+MarkerTemplate TemplateOf(const std::vector<InkPixel>& pixels) {
+  MarkerTemplate t;
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  for (const InkPixel& p : pixels) {
+    x0 = std::min(x0, static_cast<int>(p.at.x)), x1 = std::max(x1, static_cast<int>(p.at.x));
+    y0 = std::min(y0, static_cast<int>(p.at.y)), y1 = std::max(y1, static_cast<int>(p.at.y));
+  }
+  t.left = x0, t.top = y0, t.width = x1 - x0 + 1, t.height = y1 - y0 + 1;
+  t.weights.assign(static_cast<std::size_t>(t.width) * t.height, 0.0);
+  for (const InkPixel& p : pixels) {
+    t.weights[static_cast<std::size_t>(static_cast<int>(p.at.y) - y0) * t.width + (static_cast<int>(p.at.x) - x0)] =
+        p.weight;
+    t.self += p.weight * p.weight;
+  }
+  const PixelCentre c = MarkerCentre(pixels);
+  t.centre = {c.x - x0, c.y - y0};
+  return t;
+}
+
+// The blob's coverage weights on a grid padded by a template's size, so
+// that a template may stand anywhere it touches the blob.
+class InkGrid {
+ public:
+  InkGrid(const std::vector<InkPixel>& pixels, const MarkerTemplate& t) {
+    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+    for (const InkPixel& p : pixels) {
+      x0 = std::min(x0, static_cast<int>(p.at.x)), x1 = std::max(x1, static_cast<int>(p.at.x));
+      y0 = std::min(y0, static_cast<int>(p.at.y)), y1 = std::max(y1, static_cast<int>(p.at.y));
+    }
+    left_ = x0 - t.width, top_ = y0 - t.height;
+    width_ = x1 - x0 + 1 + 2 * t.width, height_ = y1 - y0 + 1 + 2 * t.height;
+    weights_.assign(static_cast<std::size_t>(width_) * height_, 0.0);
+    for (const InkPixel& p : pixels) Cell(static_cast<int>(p.at.x) - left_, static_cast<int>(p.at.y) - top_) = p.weight;
+  }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  double& Cell(int x, int y) { return weights_[static_cast<std::size_t>(y) * width_ + x]; }
+  // How well the template matches with its top left corner at (x, y).
+  double Match(const MarkerTemplate& t, int x, int y) const {
+    if (x < 0 || y < 0 || x + t.width > width_ || y + t.height > height_) return 0.0;
+    double sum = 0;
+    for (int v = 0; v < t.height; ++v) {
+      const double* row = &weights_[static_cast<std::size_t>(y + v) * width_ + x];
+      for (int u = 0; u < t.width; ++u) sum += t.At(u, v) * row[u];
+    }
+    return sum;
+  }
+  // Takes (sign -1) or gives back (+1) a template's ink at (x, y).
+  void Apply(const MarkerTemplate& t, int x, int y, double sign) {
+    for (int v = 0; v < t.height; ++v)
+      for (int u = 0; u < t.width; ++u) Cell(x + u, y + v) += sign * t.At(u, v);
+  }
+
+ private:
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  std::vector<double> weights_;
+};
+
+// Markers that overlap, found by matching the typical marker: the best
+// place first, its ink taken away, and so on for `least` places and then
+// while a place matches enough of the template (at most `most`); then
+// each place is
+// matched again with the others' ink taken away, and placed between
+// pixels by the shape of its match.
+std::vector<PixelCentre> MatchMarkers(const std::vector<InkPixel>& pixels, const MarkerTemplate& t, int least,
+                                      int most) {
+  // What is left of a hollow marker that others overlap is nearly all of
+  // it; of a filled one, what the others leave may be little.
+  const double kMatched = t.Hollow() ? 0.45 : 0.7;
+  InkGrid grid(pixels, t);
+  struct Place {
+    int x, y;
+  };
+  const auto best = [&](int x0, int x1, int y0, int y1) {
+    Place at{x0, y0};
+    double top = -1;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x)
+        if (const double m = grid.Match(t, x, y); m > top) top = m, at = {x, y};
+    return std::pair{at, top};
+  };
+  std::vector<Place> places;
+  while (static_cast<int>(places.size()) < most) {
+    const auto [at, match] = best(0, grid.Width() - t.width, 0, grid.Height() - t.height);
+    if (static_cast<int>(places.size()) >= least && match < kMatched * t.self) break;
+    places.push_back(at);
+    grid.Apply(t, at.x, at.y, -1);
+  }
+  std::vector<PixelCentre> centres;
+  for (Place& place : places) {
+    grid.Apply(t, place.x, place.y, +1);  // the others' ink stays taken away
+    place = best(place.x - 2, place.x + 2, place.y - 2, place.y + 2).first;
+    // A parabola through the match beside the best place, each way.
+    const auto between = [](double before, double here, double after) {
+      const double curve = before - 2 * here + after;
+      return curve < 0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
+    };
+    const double here = grid.Match(t, place.x, place.y);
+    const double dx = between(grid.Match(t, place.x - 1, place.y), here, grid.Match(t, place.x + 1, place.y));
+    const double dy = between(grid.Match(t, place.x, place.y - 1), here, grid.Match(t, place.x, place.y + 1));
+    centres.push_back({grid.Left() + place.x + dx + t.centre.x, grid.Top() + place.y + dy + t.centre.y});
+    grid.Apply(t, place.x, place.y, -1);
+  }
+  return centres;
+}
+
 }  // namespace
 
 MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colour background) {
@@ -257,6 +383,14 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
                    spreads.end());
   // No blob of a typical size: no spread to judge by (none is split by it).
   const double typicalSpread = spreads.empty() ? HUGE_VAL : spreads[spreads.size() / 2];
+  // The blob nearest the typical area stands for every marker.
+  std::optional<MarkerTemplate> typicalMarker;
+  if (!spreads.empty()) {
+    const Blob* nearest = nullptr;
+    for (const Blob& b : byRoot)
+      if (!nearest || std::abs(b.area - typical) < std::abs(nearest->area - typical)) nearest = &b;
+    typicalMarker = TemplateOf(PixelsOf(*nearest, all, picture, background));
+  }
 
   for (const Blob& blob : byRoot) {
     if (blob.area < 0.3 * typical) {
@@ -268,7 +402,25 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
       ++found.oversized;
       continue;
     }
-    PlaceMarkers(PixelsOf(blob, all, picture, background), k, typicalSpread, 0, found.centres);
+    const std::vector<InkPixel> pixels = PixelsOf(blob, all, picture, background);
+    if (k == 1 && !(LongestSpread(pixels) > 1.8 * typicalSpread)) {
+      found.centres.push_back(MarkerCentre(pixels));
+      continue;
+    }
+    // How many by their size and spread (a part of overlapping hollow
+    // markers spreads far whatever it holds: their area, which overlaps
+    // little, tells); where by the typical marker's shape, which places
+    // hollow ones that overlap far better.
+    std::vector<PixelCentre> placed;
+    if (typicalMarker && typicalMarker->Hollow())
+      placed.resize(static_cast<std::size_t>(std::max(k, 2)));
+    else
+      PlaceMarkers(pixels, k, typicalSpread, 0, placed);
+    if (typicalMarker) {
+      const int least = static_cast<int>(placed.size());
+      placed = MatchMarkers(pixels, *typicalMarker, least, std::max(least, std::min(kMostTouching, least + 1)));
+    }
+    found.centres.insert(found.centres.end(), placed.begin(), placed.end());
   }
   std::sort(found.centres.begin(), found.centres.end(),
             [](PixelCentre a, PixelCentre b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });

@@ -10,12 +10,13 @@
 // two differ (a triangle). The typical marker is the median blob of a few
 // pixels or more; blobs under 0.3 of it are specks (noise, bits of text)
 // and left out. A blob covering k >= 2 typical ones, or spreading much
-// further than a typical one (two that overlap by more than half), is k
-// markers that touch, placed by k-means over its pixels, up to
-// kMostTouching; larger blobs (a line through the markers, a filled area)
-// are no markers and are left out too. Both are counted, so that a caller
-// can say so. Markers that overlap are placed less precisely than those
-// that stand apart.
+// further than a typical one (two that overlap by more than half), is
+// several markers: how many, by k-means parts that still spread too far;
+// where, by matching the typical marker's own shape against the blob (and
+// against what the others leave), which places hollow markers that overlap
+// as well as filled ones. Blobs larger than kMostTouching markers (a line
+// through the markers, a filled area) are no markers and are left out too.
+// Specks and those are counted, so that a caller can say so.
 #pragma once
 
 #include <vector>

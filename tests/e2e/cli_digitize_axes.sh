@@ -169,9 +169,8 @@ for name, style in (("scatter-filled", dict(marker="o", ms=6)), ("scatter-hollow
     plt.close(figure)
 PY
 # NAME, and the farthest a marker may lie from its point when it stands
-# apart and when it overlaps others (hollow ones overlapping are placed
-# roughly).
-for bounds in "scatter-filled 1.0 1.5" "scatter-hollow 1.0 5.0"; do
+# apart and when it overlaps others.
+for bounds in "scatter-filled 1.0 1.5" "scatter-hollow 1.0 1.5"; do
   read -r n apart close <<<"$bounds"
   "$cli" digitize "$out/$n.png" "$out/$n.tmr" --color '#1f77b4' --auto-axes --markers > "$out/$n.out" \
     || fail "digitize --markers $n"

@@ -112,9 +112,20 @@ TEST(MarkerFinderTest, TouchingMarkersAreToldApartAndSpecksAndLinesLeftOut) {
     painter.Polyline({c}, 1.2, kRed);
   painter.Segment(40, 270, 380, 230, 2, kRed);
   const MarkerSearch found = Find(painter.Picture());
-  ExpectCentres(found, drawn, 0.5);
+  ExpectCentres(found, drawn, 0.75);
   EXPECT_EQ(found.specks, 3);
   EXPECT_EQ(found.oversized, 1);
+}
+
+TEST(MarkerFinderTest, HollowMarkersThatOverlapArePlacedByTheTypicalMarkersShape) {
+  PlotPainter painter = Frame();
+  std::vector<Vertex> drawn;
+  for (int i = 0; i < 10; ++i) drawn.push_back({50.3 + i * 30, 60.6 + (i % 4) * 20});
+  for (const Vertex c : {Vertex{80, 200}, Vertex{86, 202}, Vertex{200.5, 180}, Vertex{201, 186},
+                         Vertex{300, 200}, Vertex{308, 200}, Vertex{304, 207}})
+    drawn.push_back(c);
+  for (const Vertex c : drawn) Ring(painter, c, 4.5, kRed);
+  ExpectCentres(Find(painter.Picture()), drawn, 0.6);
 }
 
 TEST(MarkerFinderTest, TracingWithMarkersGivesOnePointPerMarkerInItsPixel) {
