@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <climits>
-#include <limits>
+#include <cstddef>
 #include <numeric>
 #include <optional>
 
@@ -98,10 +97,6 @@ double Distance2(PixelCentre a, PixelCentre b) {
   return dx * dx + dy * dy;
 }
 
-// k markers that touch: k-means over the blob's pixels, started from
-// pixels far apart (the farthest from the blob's centre, then each time
-// the farthest from those chosen), so that the result does not depend on
-// chance.
 // The largest variance of a blob's pixels along any direction (the larger
 // eigenvalue of their covariance), in square pixels.
 double LongestSpread(const std::vector<InkPixel>& pixels) {
@@ -202,7 +197,6 @@ void PlaceMarkers(const std::vector<InkPixel>& pixels, int k, double typicalSpre
 // The typical marker as a small picture of its coverage weights, to find
 // markers that overlap by matching it.
 struct MarkerTemplate {
-  int left = 0, top = 0;  // the pixel of its top left corner, in the picture
   int width = 0, height = 0;
   std::vector<double> weights;  // row by row
   PixelCentre centre;           // where the marker stands, relative to (left, top)
@@ -215,22 +209,31 @@ struct MarkerTemplate {
   }
 };
 
+// The pixels (whole) a blob's pixels cover, corners included.
+struct PixelBox {
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+};
+PixelBox BoxOf(const std::vector<InkPixel>& pixels) {
+  PixelBox box;
+  for (const InkPixel& p : pixels) {
+    box.x0 = std::min(box.x0, static_cast<int>(p.at.x)), box.x1 = std::max(box.x1, static_cast<int>(p.at.x));
+    box.y0 = std::min(box.y0, static_cast<int>(p.at.y)), box.y1 = std::max(box.y1, static_cast<int>(p.at.y));
+  }
+  return box;
+}
+
 MarkerTemplate TemplateOf(const std::vector<InkPixel>& pixels) {
   MarkerTemplate t;
-  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-  for (const InkPixel& p : pixels) {
-    x0 = std::min(x0, static_cast<int>(p.at.x)), x1 = std::max(x1, static_cast<int>(p.at.x));
-    y0 = std::min(y0, static_cast<int>(p.at.y)), y1 = std::max(y1, static_cast<int>(p.at.y));
-  }
-  t.left = x0, t.top = y0, t.width = x1 - x0 + 1, t.height = y1 - y0 + 1;
+  const PixelBox box = BoxOf(pixels);
+  t.width = box.x1 - box.x0 + 1, t.height = box.y1 - box.y0 + 1;
   t.weights.assign(static_cast<std::size_t>(t.width) * t.height, 0.0);
   for (const InkPixel& p : pixels) {
-    t.weights[static_cast<std::size_t>(static_cast<int>(p.at.y) - y0) * t.width + (static_cast<int>(p.at.x) - x0)] =
-        p.weight;
+    const int x = static_cast<int>(p.at.x) - box.x0, y = static_cast<int>(p.at.y) - box.y0;
+    t.weights[static_cast<std::size_t>(y) * t.width + x] = p.weight;
     t.self += p.weight * p.weight;
   }
   const PixelCentre c = MarkerCentre(pixels);
-  t.centre = {c.x - x0, c.y - y0};
+  t.centre = {c.x - box.x0, c.y - box.y0};
   return t;
 }
 
@@ -239,13 +242,9 @@ MarkerTemplate TemplateOf(const std::vector<InkPixel>& pixels) {
 class InkGrid {
  public:
   InkGrid(const std::vector<InkPixel>& pixels, const MarkerTemplate& t) {
-    int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
-    for (const InkPixel& p : pixels) {
-      x0 = std::min(x0, static_cast<int>(p.at.x)), x1 = std::max(x1, static_cast<int>(p.at.x));
-      y0 = std::min(y0, static_cast<int>(p.at.y)), y1 = std::max(y1, static_cast<int>(p.at.y));
-    }
-    left_ = x0 - t.width, top_ = y0 - t.height;
-    width_ = x1 - x0 + 1 + 2 * t.width, height_ = y1 - y0 + 1 + 2 * t.height;
+    const PixelBox box = BoxOf(pixels);
+    left_ = box.x0 - t.width, top_ = box.y0 - t.height;
+    width_ = box.x1 - box.x0 + 1 + 2 * t.width, height_ = box.y1 - box.y0 + 1 + 2 * t.height;
     weights_.assign(static_cast<std::size_t>(width_) * height_, 0.0);
     for (const InkPixel& p : pixels) Cell(static_cast<int>(p.at.x) - left_, static_cast<int>(p.at.y) - top_) = p.weight;
   }
@@ -253,7 +252,6 @@ class InkGrid {
   int Height() const { return height_; }
   int Left() const { return left_; }
   int Top() const { return top_; }
-  double& Cell(int x, int y) { return weights_[static_cast<std::size_t>(y) * width_ + x]; }
   // How well the template matches with its top left corner at (x, y).
   double Match(const MarkerTemplate& t, int x, int y) const {
     if (x < 0 || y < 0 || x + t.width > width_ || y + t.height > height_) return 0.0;
@@ -271,6 +269,7 @@ class InkGrid {
   }
 
  private:
+  double& Cell(int x, int y) { return weights_[static_cast<std::size_t>(y) * width_ + x]; }
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   std::vector<double> weights_;
 };
@@ -278,9 +277,8 @@ class InkGrid {
 // Markers that overlap, found by matching the typical marker: the best
 // place first, its ink taken away, and so on for `least` places and then
 // while a place matches enough of the template (at most `most`); then
-// each place is
-// matched again with the others' ink taken away, and placed between
-// pixels by the shape of its match.
+// each place is matched again with the others' ink taken away, and placed
+// between pixels by the shape of its match.
 std::vector<PixelCentre> MatchMarkers(const std::vector<InkPixel>& pixels, const MarkerTemplate& t, int least,
                                       int most) {
   // What is left of a hollow marker that others overlap is nearly all of
