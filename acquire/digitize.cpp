@@ -207,27 +207,33 @@ CurvePixelTest PixelTestOf(const PixelBuffer& picture, const PixelRect& search, 
                            const CurveChoice& choice) {
   const Colour background = DominantColour(picture, search);
   return choice.picked
-             ? CurvePixelTest(PickedColour{*choice.picked, choice.tolerance, choice.excluded}, background)
+             ? CurvePixelTest(PickedColour{*choice.picked, choice.tolerance, choice.excluded},
+                              background)
              : CurvePixelTest(ColourClassOf(colourCommand), choice.excluded, background);
 }
 
 }  // namespace
 
-MarkerSearch FindPictureMarkers(const PixelBuffer& picture, const PixelRect& search, int colourCommand,
-                                const CurveChoice& choice, bool skipWhite) {
+MarkerSearch FindPictureMarkers(const PixelBuffer& picture, const PixelRect& search,
+                                int colourCommand, const CurveChoice& choice, bool skipWhite) {
   CurvePixelTest test = PixelTestOf(picture, search, colourCommand, choice);
-  return FindMarkers(RunTable(picture, search, test, skipWhite), picture, DominantColour(picture, search));
+  return FindMarkers(RunTable(picture, search, test, skipWhite), picture,
+                     DominantColour(picture, search));
 }
 
 std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const PixelRect& search,
                                             int colourCommand, const CurveChoice& choice,
-                                            CellSize cells, bool skipWhite) {
+                                            CellSize cells, bool skipWhite, int* oversized) {
   std::vector<std::vector<Point>> curves;
   if (choice.markers) {
+    const MarkerSearch found =
+        FindPictureMarkers(picture, search, colourCommand, choice, skipWhite);
+    if (oversized) *oversized = found.oversized;
     // Pixel i stands at i in the traced points: a centre at c is in pixel c - 0.5.
     std::vector<Point> centres;
-    for (const PixelCentre c : FindPictureMarkers(picture, search, colourCommand, choice, skipWhite).centres)
-      centres.push_back({static_cast<int>(std::lround(c.x - 0.5)), static_cast<int>(std::lround(c.y - 0.5))});
+    for (const PixelCentre c : found.centres)
+      centres.push_back(
+          {static_cast<int>(std::lround(c.x - 0.5)), static_cast<int>(std::lround(c.y - 0.5))});
     if (!centres.empty()) curves.push_back(std::move(centres));
     return curves;
   }
@@ -341,12 +347,14 @@ namespace {
 template <class Map>
 std::vector<std::vector<DotValue>> MarkerValues(const PixelBuffer& image, const PixelRect& search,
                                                 int colourCommand, const CurveChoice& choice,
-                                                const SelectedRegion& region, int* oversized, Map map) {
+                                                const SelectedRegion& region, int* oversized,
+                                                Map map) {
   const MarkerSearch found = FindPictureMarkers(image, search, colourCommand, choice, true);
   if (oversized) *oversized = found.oversized;
   std::vector<DotValue> values;
   for (const PixelCentre c : found.centres) {
-    if (!region.Contains({static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y))})) continue;
+    if (!region.Contains({static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y))}))
+      continue;
     if (const std::optional<DotValue> value = map(c)) values.push_back(*value);
   }
   if (values.empty()) return {};
@@ -355,11 +363,10 @@ std::vector<std::vector<DotValue>> MarkerValues(const PixelBuffer& image, const 
 
 }  // namespace
 
-std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image, int colourCommand,
-                                                       const CurveChoice& choice,
-                                                       const std::vector<std::vector<Point>>& polygons,
-                                                       double xMin, double xMax, double yMin,
-                                                       double yMax, int step, int dpi, int* oversized) {
+std::vector<std::vector<DotValue>> DigitizeImageCurves(
+    const PixelBuffer& image, int colourCommand, const CurveChoice& choice,
+    const std::vector<std::vector<Point>>& polygons, double xMin, double xMax, double yMin,
+    double yMax, int step, int dpi, int* oversized) {
   const SelectedRegion region(polygons);
   if (region.IsEmpty() || image.IsEmpty() || dpi <= 0) return {};
   // Pixel space has y down; the region's "top" is its smaller y here.
@@ -372,10 +379,11 @@ std::vector<std::vector<DotValue>> DigitizeImageCurves(const PixelBuffer& image,
   limits.yMax = yMax;
   limits.screen = search;
   if (choice.markers)
-    return MarkerValues(image, search, colourCommand, choice, region, oversized, [&](PixelCentre c) {
-      // Pixel i stands at i, as the traced points do.
-      return limits.MapScreen(c.x - 0.5, c.y - 0.5);
-    });
+    return MarkerValues(image, search, colourCommand, choice, region, oversized,
+                        [&](PixelCentre c) {
+                          // Pixel i stands at i, as the traced points do.
+                          return limits.MapScreen(c.x - 0.5, c.y - 0.5);
+                        });
   std::vector<std::vector<DotValue>> curves;
   for (const auto& points : TraceCurves(image, search, colourCommand, choice, StepToCells(step, dpi, dpi), true)) {
     std::vector<DotValue> records;

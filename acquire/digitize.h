@@ -133,12 +133,13 @@ struct CurveChoice {
 // each as its points in pixel coordinates: one list for the classic rule
 // and for a choice without following, one per followed curve otherwise;
 // with `markers` one list of the markers' centres, each in the pixel that
-// holds it.
+// holds it (`oversized`, when given, gets the number of blobs left out as
+// too large for markers).
 // `colourCommand` names the class when nothing is picked; with skipWhite
 // pure white is never the curve. Empty lists are left out.
 std::vector<std::vector<Point>> TraceCurves(const PixelBuffer& picture, const PixelRect& search,
                                             int colourCommand, const CurveChoice& choice,
-                                            CellSize cells, bool skipWhite);
+                                            CellSize cells, bool skipWhite, int* oversized = nullptr);
 
 // The markers of `picture` inside `search` as `choice` says which pixels
 // are the curve's (its `markers` aside), centres in pixel coordinates.

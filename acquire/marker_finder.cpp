@@ -1,8 +1,8 @@
 #include "acquire/marker_finder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <numeric>
 #include <optional>
@@ -21,7 +21,9 @@ constexpr int kBridged = 2;
 // Union-find over run indices, by size with path halving.
 class Blobs {
  public:
-  explicit Blobs(std::size_t n) : parent_(n), size_(n, 1) { std::iota(parent_.begin(), parent_.end(), 0u); }
+  explicit Blobs(std::size_t n) : parent_(n), size_(n, 1) {
+    std::iota(parent_.begin(), parent_.end(), 0u);
+  }
   std::size_t Root(std::size_t i) {
     while (parent_[i] != i) i = parent_[i] = parent_[parent_[i]];
     return i;
@@ -56,8 +58,8 @@ double Channel(Colour c, int shift) { return static_cast<double>((c >> shift) & 
 // where its colour lies between the background's and the blob's strongest
 // ink (antialiased edges are partly covered), so that centres fall between
 // pixels as the drawn ones do.
-std::vector<InkPixel> PixelsOf(const Blob& blob, const std::vector<Run>& runs, const PixelBuffer& picture,
-                               Colour background) {
+std::vector<InkPixel> PixelsOf(const Blob& blob, const std::vector<Run>& runs,
+                               const PixelBuffer& picture, Colour background) {
   std::vector<InkPixel> pixels;
   pixels.reserve(static_cast<std::size_t>(blob.area));
   double ink[3] = {0, 0, 0}, strongest = -1;
@@ -153,7 +155,8 @@ std::vector<std::vector<InkPixel>> SplitBlob(const std::vector<InkPixel>& pixels
       if (distance(p) > distance(far)) far = p;
     return far;
   };
-  std::vector<PixelCentre> centres{pixels[farthest([&](std::size_t p) { return Distance2(pixels[p].at, centre); })].at};
+  std::vector<PixelCentre> centres{
+      pixels[farthest([&](std::size_t p) { return Distance2(pixels[p].at, centre); })].at};
   std::vector<double> nearest(pixels.size());
   for (std::size_t p = 0; p < pixels.size(); ++p) nearest[p] = Distance2(pixels[p].at, centres[0]);
   while (static_cast<int>(centres.size()) < k) {
@@ -216,8 +219,10 @@ struct PixelBox {
 PixelBox BoxOf(const std::vector<InkPixel>& pixels) {
   PixelBox box;
   for (const InkPixel& p : pixels) {
-    box.x0 = std::min(box.x0, static_cast<int>(p.at.x)), box.x1 = std::max(box.x1, static_cast<int>(p.at.x));
-    box.y0 = std::min(box.y0, static_cast<int>(p.at.y)), box.y1 = std::max(box.y1, static_cast<int>(p.at.y));
+    box.x0 = std::min(box.x0, static_cast<int>(p.at.x)),
+    box.x1 = std::max(box.x1, static_cast<int>(p.at.x));
+    box.y0 = std::min(box.y0, static_cast<int>(p.at.y)),
+    box.y1 = std::max(box.y1, static_cast<int>(p.at.y));
   }
   return box;
 }
@@ -246,7 +251,8 @@ class InkGrid {
     left_ = box.x0 - t.width, top_ = box.y0 - t.height;
     width_ = box.x1 - box.x0 + 1 + 2 * t.width, height_ = box.y1 - box.y0 + 1 + 2 * t.height;
     weights_.assign(static_cast<std::size_t>(width_) * height_, 0.0);
-    for (const InkPixel& p : pixels) Cell(static_cast<int>(p.at.x) - left_, static_cast<int>(p.at.y) - top_) = p.weight;
+    for (const InkPixel& p : pixels)
+      Cell(static_cast<int>(p.at.x) - left_, static_cast<int>(p.at.y) - top_) = p.weight;
   }
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -279,8 +285,8 @@ class InkGrid {
 // while a place matches enough of the template (at most `most`); then
 // each place is matched again with the others' ink taken away, and placed
 // between pixels by the shape of its match.
-std::vector<PixelCentre> MatchMarkers(const std::vector<InkPixel>& pixels, const MarkerTemplate& t, int least,
-                                      int most) {
+std::vector<PixelCentre> MatchMarkers(const std::vector<InkPixel>& pixels, const MarkerTemplate& t,
+                                      int least, int most) {
   // What is left of a hollow marker that others overlap is nearly all of
   // it; of a filled one, what the others leave may be little.
   const double kMatched = t.Hollow() ? 0.45 : 0.7;
@@ -313,9 +319,12 @@ std::vector<PixelCentre> MatchMarkers(const std::vector<InkPixel>& pixels, const
       return curve < 0 ? std::clamp(0.5 * (before - after) / curve, -0.5, 0.5) : 0.0;
     };
     const double here = grid.Match(t, place.x, place.y);
-    const double dx = between(grid.Match(t, place.x - 1, place.y), here, grid.Match(t, place.x + 1, place.y));
-    const double dy = between(grid.Match(t, place.x, place.y - 1), here, grid.Match(t, place.x, place.y + 1));
-    centres.push_back({grid.Left() + place.x + dx + t.centre.x, grid.Top() + place.y + dy + t.centre.y});
+    const double dx =
+        between(grid.Match(t, place.x - 1, place.y), here, grid.Match(t, place.x + 1, place.y));
+    const double dy =
+        between(grid.Match(t, place.x, place.y - 1), here, grid.Match(t, place.x, place.y + 1));
+    centres.push_back(
+        {grid.Left() + place.x + dx + t.centre.x, grid.Top() + place.y + dy + t.centre.y});
     grid.Apply(t, place.x, place.y, -1);
   }
   return centres;
@@ -367,7 +376,8 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
     if (b.area >= 4) areas.push_back(b.area);
   if (areas.empty())
     for (const Blob& b : byRoot) areas.push_back(b.area);
-  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2), areas.end());
+  std::nth_element(areas.begin(), areas.begin() + static_cast<std::ptrdiff_t>(areas.size() / 2),
+                   areas.end());
   const double typical = areas[areas.size() / 2];
 
   // How far a typical marker spreads along its longest direction: two
@@ -377,7 +387,8 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
   for (const Blob& b : byRoot)
     if (b.area >= 0.7 * typical && b.area <= 1.3 * typical)
       spreads.push_back(LongestSpread(PixelsOf(b, all, picture, background)));
-  std::nth_element(spreads.begin(), spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() / 2),
+  std::nth_element(spreads.begin(),
+                   spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() / 2),
                    spreads.end());
   // No blob of a typical size: no spread to judge by (none is split by it).
   const double typicalSpread = spreads.empty() ? HUGE_VAL : spreads[spreads.size() / 2];
@@ -395,7 +406,9 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
       ++found.specks;
       continue;
     }
-    const int k = blob.area < 1.5 * typical ? 1 : std::max(2, static_cast<int>(std::lround(blob.area / typical)));
+    const int k = blob.area < 1.5 * typical
+                      ? 1
+                      : std::max(2, static_cast<int>(std::lround(blob.area / typical)));
     if (k > kMostTouching) {
       ++found.oversized;
       continue;
@@ -416,7 +429,8 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
       PlaceMarkers(pixels, k, typicalSpread, 0, placed);
     if (typicalMarker) {
       const int least = static_cast<int>(placed.size());
-      placed = MatchMarkers(pixels, *typicalMarker, least, std::max(least, std::min(kMostTouching, least + 1)));
+      placed = MatchMarkers(pixels, *typicalMarker, least,
+                            std::max(least, std::min(kMostTouching, least + 1)));
     }
     found.centres.insert(found.centres.end(), placed.begin(), placed.end());
   }

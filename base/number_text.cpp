@@ -1,13 +1,13 @@
 #include "base/number_text.h"
 
+#include <fast_float/fast_float.h>
+#include <locale.h>
+
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <string>
 #include <system_error>
-
-#include <fast_float/fast_float.h>
-#include <locale.h>
 
 namespace tracemont {
 namespace {

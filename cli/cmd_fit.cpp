@@ -33,11 +33,11 @@
 #include "base/memory_advice.h"
 #include "base/string_ids.h"
 #include "base/text.h"
-#include "formula/formula_calc.h"
 #include "cli/command.h"
 #include "cli/json.h"
-#include "cli/request_reader.h"
 #include "cli/progress.h"
+#include "cli/request_reader.h"
+#include "formula/formula_calc.h"
 
 namespace tracemont::cli {
 namespace {
@@ -475,7 +475,8 @@ JsonObject Fit(FitRequest fit, const FitOptions& options) {
   JsonObject answer;
   answer["result"] = pairs ? fit.approx.FitFunction(std::span<const XyPoint>(fit.pairs), fit.params, fit.range)
                            : fit.approx.FitFunction(std::span<const Xyz>(fit.points), fit.params, fit.range);
-  if (const auto refused = RefusedFit(asked, askedN, fit.params, fit.approx)) throw RequestError(*refused);
+  if (const auto refused = RefusedFit(asked, askedN, fit.params, fit.approx))
+    throw RequestError(*refused);
   answer["params"] = ToJson(fit.params);
   if (options.statistics)
     answer["statistics"] = StatisticsOf(ComputeFitStatistics(fit.params, fit.approx.FittedData()));
@@ -637,7 +638,8 @@ CommandWork DeclareFit(Arguments& args) {
       "(\"points\", \"rows\", \"cols\") or \"deleteSection\" (\"params\", \"index\"). Each gets "
       "one JSON answer line; a malformed request, or a fit that fails (iterations that do not "
       "converge, a formula that cannot be read, an absent plug-in), is answered with "
-      "{\"error\": MESSAGE} and the run goes on. Non-finite numbers travel as \"nan\", \"inf\" and \"-inf\", both ways.");
+      "{\"error\": MESSAGE} and the run goes on. Non-finite numbers travel as \"nan\", \"inf\" and "
+      "\"-inf\", both ways.");
   args.Flag("--stats", a->statistics,
             "add the statistics of each fit (standard errors, R², residuals) to its answer");
   args.Option("--equations", a->equations, "FORMS",

@@ -138,8 +138,9 @@ QGroupBox* CDlgDigit::MakeCurveSection() {
   left->addWidget(follow_);
   markers_ = new QCheckBox(tr("One point per marker (a scatter plot)"), box);
   markers_->setObjectName("Markers");
-  markers_->setToolTip(tr("Each blob of the colour becomes one point at its centre; markers that "
-                          "touch are told apart, specks and lines left out"));
+  markers_->setToolTip(
+      tr("Each blob of the colour becomes one point at its centre; markers that "
+         "touch are told apart, specks and lines left out"));
   left->addWidget(markers_);
   column->addLayout(left);
   previewView_ = new CurvePreview(box);
@@ -240,8 +241,9 @@ std::size_t CDlgDigit::PreviewPoints() const {
 void CDlgDigit::Retrace() {
   if (!curveBox_ || !curveBox_->isVisibleTo(this) || picture_.pixels.IsEmpty()) return;
   const CellSize cells = StepToCells(step_->value(), picture_.dpiX, picture_.dpiY);
+  int oversized = 0;
   preview_ = TraceCurves(picture_.pixels, picture_.search, picture_.colourCommand, choice_, cells,
-                         picture_.skipWhite);
+                         picture_.skipWhite, &oversized);
   // In the preview's pixels, only what the run keeps.
   for (auto& curve : preview_) {
     std::erase_if(curve, [this](Point p) { return picture_.inside && !picture_.inside(p); });
@@ -249,10 +251,16 @@ void CDlgDigit::Retrace() {
   }
   std::erase_if(preview_, [](const auto& c) { return c.empty(); });
   const std::size_t points = PreviewPoints();
-  status_->setText(points == 0           ? tr("No point of this colour in the selected area")
-                   : choice_.markers       ? tr("%1 markers").arg(points)
-                   : preview_.size() > 1   ? tr("%1 points in %2 curves").arg(points).arg(preview_.size())
-                                           : tr("%1 points").arg(points));
+  QString status = points == 0       ? tr("No point of this colour in the selected area")
+                   : choice_.markers ? tr("%1 markers").arg(points)
+                   : preview_.size() > 1
+                       ? tr("%1 points in %2 curves").arg(points).arg(preview_.size())
+                       : tr("%1 points").arg(points);
+  if (oversized == 1)
+    status += tr("; 1 blob too large for markers left out (a line through them?)");
+  if (oversized > 1)
+    status += tr("; %1 blobs too large for markers left out (a line through them?)").arg(oversized);
+  status_->setText(status);
   previewView_->SetCurves(preview_);
 }
 

@@ -166,7 +166,8 @@ class DigitizingTest : public QObject {
   void limitsDialogFindsOnePointPerMarkerOfAScatterPlot() {
     testing::PlotPainter painter(400, 300);
     painter.Grid(40, Rgb(176, 176, 176));
-    for (int i = 0; i < 15; ++i) painter.Polyline({{30.0 + i * 24, 250.0 - i * 12}}, 7, Rgb(31, 119, 180));
+    for (int i = 0; i < 15; ++i)
+      painter.Polyline({{30.0 + i * 24, 250.0 - i * 12}}, 7, Rgb(31, 119, 180));
     DigitLimits limits;
     CDlgDigit dialog(limits);
     dialog.SetPicture({painter.Picture(), {0, 0, 400, 300}, cmd::kBluePoints, 96, 96, true, {}},
@@ -179,6 +180,16 @@ class DigitizingTest : public QObject {
     QCOMPARE(dialog.PreviewPoints(), std::size_t(15));
     QCOMPARE(dialog.findChild<QLabel*>("TraceStatus")->text(), QString("15 markers"));
     QVERIFY(!follow->isChecked() && !follow->isEnabled());
+    // A line of the colour through the plot is no marker, and is said so.
+    testing::PlotPainter withLine = painter;
+    withLine.Segment(20, 280, 380, 60, 2, Rgb(31, 119, 180));
+    dialog.SetPicture({withLine.Picture(), {0, 0, 400, 300}, cmd::kBluePoints, 96, 96, true, {}},
+                      dialog.Choice());
+    QVERIFY(dialog.findChild<QLabel*>("TraceStatus")
+                ->text()
+                .endsWith("1 blob too large for markers left out (a line through them?)"));
+    dialog.SetPicture({painter.Picture(), {0, 0, 400, 300}, cmd::kBluePoints, 96, 96, true, {}},
+                      dialog.Choice());
     // Off again: the curve is followed as before.
     dialog.findChild<QCheckBox*>("Markers")->setChecked(false);
     QVERIFY(!dialog.Choice().markers && dialog.Choice().follow && follow->isChecked());

@@ -74,7 +74,11 @@ TEST(MarkerFinderTest, EachMarkerOfAScatterPlotIsOnePointAtItsCentre) {
       {"rings", [](PlotPainter& p, Vertex c) { Ring(p, c, 4.5, kRed); }, 0.25},
       {"hollow squares",
        [](PlotPainter& p, Vertex c) {
-         p.Polyline({{c.x - 3, c.y - 3}, {c.x + 3, c.y - 3}, {c.x + 3, c.y + 3}, {c.x - 3, c.y + 3}, {c.x - 3, c.y - 3}},
+         p.Polyline({{c.x - 3, c.y - 3},
+                     {c.x + 3, c.y - 3},
+                     {c.x + 3, c.y + 3},
+                     {c.x - 3, c.y + 3},
+                     {c.x - 3, c.y - 3}},
                     2, kRed);
        },
        0.3},
@@ -148,7 +152,8 @@ TEST(MarkerFinderTest, TracingWithMarkersGivesOnePointPerMarkerInItsPixel) {
   // labels, whose grey edges the red class takes too).
   CurveChoice byClass;
   byClass.markers = true;
-  EXPECT_EQ(TraceCurves(painter.Picture(), {0, 0, kW, 275}, cmd::kRedPoints, byClass, {3, 3}, true), curves);
+  EXPECT_EQ(TraceCurves(painter.Picture(), {0, 0, kW, 275}, cmd::kRedPoints, byClass, {3, 3}, true),
+            curves);
   // Nothing of the colour: no list at all.
   EXPECT_TRUE(TraceCurves(Frame().Picture(), kAll, cmd::kRedPoints, markers, {3, 3}, true).empty());
 }
