@@ -1,6 +1,7 @@
 #include "model/archive.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -228,10 +229,26 @@ void ArchiveWriter::StreamPoints(const StreamedPoints& streamed) {
   streamedSeries_ = streamed.series;
   streamed_ = {};
   if (!streamed.series) return;
-  CPlotDot::PlacedOutline placed = streamed.series->OutlineFor(streamed.values);
+  streamed_.series = streamed.series;
   streamed_.values = streamed.values;
-  streamed_.outline = std::move(placed.outline);
-  streamed_.bounds = placed.bounds;
+  streamed_.bounds = streamed.series->OutlineBoundsFor(streamed.values);
+}
+
+void ArchiveWriter::PlacedOutline(const PlacedPoints& placed) {
+  Count(placed.values.size());
+  constexpr std::size_t kBlock = 4096;
+  std::array<Point, kBlock> block;
+  for (std::size_t from = 0; from < placed.values.size(); from += kBlock) {
+    const std::size_t n = std::min(kBlock, placed.values.size() - from);
+    for (std::size_t i = 0; i < n; ++i)
+      block[i] = placed.series->ToOutline(placed.values[from + i].x, placed.values[from + i].y);
+    if constexpr (kLittleEndian) {
+      static_assert(sizeof(Point) == 8);
+      Raw(block.data(), n * sizeof(Point));
+    } else {
+      for (std::size_t i = 0; i < n; ++i) PointItem(block[i]);
+    }
+  }
 }
 
 void ArchiveWriter::NewObject(const std::string& className) {
@@ -679,7 +696,7 @@ void WritePlot(ArchiveWriter& w, const CPlot& o) {
   w.Int(o.step);
   w.PointItem(o.position);
   if (streamed)
-    w.Points(streamed->outline);
+    w.PlacedOutline(*streamed);
   else
     w.Points(o.Outline());
   w.Int(o.visible);

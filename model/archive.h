@@ -56,7 +56,7 @@ class ArchiveError : public std::runtime_error {
 // million points holds 24 bytes a point, not the record's 96 and an outline
 // point. The series holds no point itself; the file is the one it would
 // make holding a fresh record DotValue(x, y, z) for each, with the outline
-// and bounds those records give (CPlotDot::OutlineFor).
+// and bounds those records give (CPlotDot::ToOutline, OutlineBoundsFor).
 struct StreamedPoints {
   const CPlotDot* series = nullptr;  // none: every series writes its own
   std::span<const XyzValue> values;
@@ -89,11 +89,14 @@ class ArchiveWriter {
 
   // The points `streamed.series` writes in place of its own (none to stop).
   struct PlacedPoints {
+    const CPlotDot* series = nullptr;
     std::span<const XyzValue> values;
-    std::vector<Point> outline;
     Rect bounds;
   };
   void StreamPoints(const StreamedPoints& streamed);
+  // As Points of the outline the placed values give, made a few thousand
+  // points at a time (never held whole).
+  void PlacedOutline(const PlacedPoints& placed);
   // What `object` writes in place of its own points; null when its own.
   const PlacedPoints* StreamedFor(const CPlot& object) const {
     return streamedSeries_ == &object ? &streamed_ : nullptr;

@@ -1,8 +1,8 @@
 // CPlotDot: a points series with its markers.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include "base/memory_advice.h"
 #include "base/string_ids.h"
 #include "base/two_halves.h"
 #include "base/text.h"
@@ -129,16 +129,18 @@ bool CPlotDot::AddValue(const DotValue& value, bool finish, Surface* surface) {
   return true;
 }
 
-CPlotDot::PlacedOutline CPlotDot::OutlineFor(std::span<const XyzValue> values) const {
-  PlacedOutline placed;
-  placed.outline.reserve(values.size());
-  PreferHugePages(placed.outline.data(), placed.outline.capacity() * sizeof(Point));
-  placed.outline.resize(values.size());
+Rect CPlotDot::OutlineBoundsFor(std::span<const XyzValue> values) const {
+  if (values.empty()) return Widened({});
+  // Each half's bounds from its own first point, then both together: the
+  // rectangle BoundsOfPoints gives for the whole outline.
+  std::optional<Rect> halves[2];
   ForEachHalf(values.size(), kPlaceInHalvesFrom, [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) placed.outline[i] = ToOutline(values[i].x, values[i].y);
+    if (from == to) return;
+    Rect r = Rect::At(ToOutline(values[from].x, values[from].y));
+    for (std::size_t i = from + 1; i < to; ++i) r = r.Including(ToOutline(values[i].x, values[i].y));
+    halves[from == 0 ? 0 : 1] = r;
   });
-  placed.bounds = Widened(BoundsOfPoints(placed.outline));
-  return placed;
+  return Widened(halves[1] ? halves[0]->United(*halves[1]) : *halves[0]);
 }
 
 Rect CPlotDot::Widened(Rect bounds) const {

@@ -281,14 +281,11 @@ class CPlotDot : public CPlotVal {
   void RecalcMarker();
   // 4 x half width x half height in value units.
   double MarkerArea() const;
-  // The outline and bounds the series would have holding fresh records of
-  // these coordinates, through its scales (as AppendValues and FinishEdit
-  // make them): for points written while the document is saved, never held.
-  struct PlacedOutline {
-    std::vector<Point> outline;
-    Rect bounds;
-  };
-  PlacedOutline OutlineFor(std::span<const XyzValue> values) const;
+  // The bounds the series would have holding fresh records of these
+  // coordinates, through its scales (as AppendValues and FinishEdit make
+  // them): for points written while the document is saved, never held. Its
+  // outline is ToOutline of each, made as it is written.
+  Rect OutlineBoundsFor(std::span<const XyzValue> values) const;
   // The marker box of a point.
   Rect MarkerBox(Point p) const {
     return {p.x - halfWidth, p.y + halfHeight, p.x + halfWidth, p.y - halfHeight};

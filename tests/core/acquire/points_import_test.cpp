@@ -449,10 +449,13 @@ TEST_F(ScratchFile, AStreamedSeriesSavesTheFileOfTheSeriesHoldingItsRecords) {
     bool logX;
     bool others;  // a series before it, and an empty one that is purged
     bool fitAxes;
-  } cases[] = {{"new document, axes kept", false, false, false},
-               {"axes fitted to the points", false, true, true},
-               {"logarithmic X, others", true, true, false}};
+    std::size_t count;  // of the points: few are placed in one pass, many in two halves
+  } cases[] = {{"new document, axes kept", false, false, false, 300000},
+               {"axes fitted to the points", false, true, true, 300000},
+               {"logarithmic X, others", true, true, false, 300000},
+               {"a thousand points", false, true, false, 1000}};
   for (const auto& c : cases) {
+    const std::span<const XyzValue> some(points.data(), c.count);
     const auto saved = [&](bool streamed) {
       CMainDoc doc;
       if (c.logX) {
@@ -473,7 +476,7 @@ TEST_F(ScratchFile, AStreamedSeriesSavesTheFileOfTheSeriesHoldingItsRecords) {
                                 : ValueRange{x.scale.b, x.scale.ToValue(x.Length()), y.scale.b,
                                              y.scale.ToValue(y.Length())};
       std::vector<DotValue> records;
-      for (const XyzValue& p : points) records.emplace_back(p.x, p.y, p.z);
+      for (const XyzValue& p : some) records.emplace_back(p.x, p.y, p.z);
       const ImportOutcome outcome = streamed ? CreateStreamedImportSeries(doc, settings)
                                              : CreateImportedSeries(doc, std::move(records), settings);
       EXPECT_NE(outcome.series, nullptr);
@@ -484,12 +487,12 @@ TEST_F(ScratchFile, AStreamedSeriesSavesTheFileOfTheSeriesHoldingItsRecords) {
       for (const auto& series : doc.Data().series) series->id = id++;
       std::filesystem::create_directories(Folder());
       const std::string path = (Folder() / (streamed ? "streamed.tmr" : "held.tmr")).string();
-      EXPECT_TRUE(doc.Save(path, streamed ? StreamedPoints{outcome.series, points} : StreamedPoints{}).ok);
+      EXPECT_TRUE(doc.Save(path, streamed ? StreamedPoints{outcome.series, some} : StreamedPoints{}).ok);
       std::ifstream in(path, std::ios::binary);
       return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const std::string held = saved(false), streamed = saved(true);
-    EXPECT_GT(held.size(), points.size() * sizeof(DotValue)) << c.name;
+    EXPECT_GT(held.size(), c.count * sizeof(DotValue)) << c.name;
     EXPECT_TRUE(held == streamed) << c.name << ": " << held.size() << " and " << streamed.size() << " bytes";
   }
 }
