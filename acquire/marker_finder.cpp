@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <numeric>
-#include <optional>
 
 namespace tracemont {
 namespace {
@@ -185,16 +184,15 @@ std::vector<std::vector<InkPixel>> SplitBlob(const std::vector<InkPixel>& pixels
   return groups;
 }
 
-// The centres of k markers in one blob; a part that still spreads much
-// further than a typical marker is two markers again (two splits deep).
-void PlaceMarkers(const std::vector<InkPixel>& pixels, int k, double typicalSpread, int depth,
-                  std::vector<PixelCentre>& centres) {
-  if (k == 1 && (depth >= 2 || !(LongestSpread(pixels) > 1.8 * typicalSpread))) {
-    centres.push_back(MarkerCentre(pixels));
-    return;
-  }
+// How many markers a blob of k (by its area) holds: a k-means part that
+// still spreads much further than a typical marker is two again (two
+// splits deep).
+int CountMarkers(const std::vector<InkPixel>& pixels, int k, double typicalSpread, int depth) {
+  if (k == 1 && (depth >= 2 || !(LongestSpread(pixels) > 1.8 * typicalSpread))) return 1;
+  int count = 0;
   for (const std::vector<InkPixel>& part : SplitBlob(pixels, std::max(k, 2)))
-    PlaceMarkers(part, 1, typicalSpread, depth + 1, centres);
+    count += CountMarkers(part, 1, typicalSpread, depth + 1);
+  return count;
 }
 
 // The typical marker as a small picture of its coverage weights, to find
@@ -380,9 +378,14 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
                    areas.end());
   const double typical = areas[areas.size() / 2];
 
+  // The blob of the typical area stands for every marker's shape.
+  const Blob& median = *std::find_if(byRoot.begin(), byRoot.end(),
+                                     [typical](const Blob& b) { return b.area == typical; });
+  const MarkerTemplate typicalMarker = TemplateOf(PixelsOf(median, all, picture, background));
   // How far a typical marker spreads along its longest direction: two
   // markers that overlap by more than half cover little more area than one,
-  // but spread further.
+  // but spread further. The median over the blobs of about the typical
+  // area (the median blob among them).
   std::vector<double> spreads;
   for (const Blob& b : byRoot)
     if (b.area >= 0.7 * typical && b.area <= 1.3 * typical)
@@ -390,16 +393,7 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
   std::nth_element(spreads.begin(),
                    spreads.begin() + static_cast<std::ptrdiff_t>(spreads.size() / 2),
                    spreads.end());
-  // No blob of a typical size: no spread to judge by (none is split by it).
-  const double typicalSpread = spreads.empty() ? HUGE_VAL : spreads[spreads.size() / 2];
-  // The blob nearest the typical area stands for every marker.
-  std::optional<MarkerTemplate> typicalMarker;
-  if (!spreads.empty()) {
-    const Blob* nearest = nullptr;
-    for (const Blob& b : byRoot)
-      if (!nearest || std::abs(b.area - typical) < std::abs(nearest->area - typical)) nearest = &b;
-    typicalMarker = TemplateOf(PixelsOf(*nearest, all, picture, background));
-  }
+  const double typicalSpread = spreads[spreads.size() / 2];
 
   for (const Blob& blob : byRoot) {
     if (blob.area < 0.3 * typical) {
@@ -422,17 +416,11 @@ MarkerSearch FindMarkers(const RunTable& runs, const PixelBuffer& picture, Colou
     // markers spreads far whatever it holds: their area, which overlaps
     // little, tells); where by the typical marker's shape, which places
     // hollow ones that overlap far better.
-    std::vector<PixelCentre> placed;
-    if (typicalMarker && typicalMarker->Hollow())
-      placed.resize(static_cast<std::size_t>(std::max(k, 2)));
-    else
-      PlaceMarkers(pixels, k, typicalSpread, 0, placed);
-    if (typicalMarker) {
-      const int least = static_cast<int>(placed.size());
-      placed = MatchMarkers(pixels, *typicalMarker, least,
-                            std::max(least, std::min(kMostTouching, least + 1)));
-    }
-    found.centres.insert(found.centres.end(), placed.begin(), placed.end());
+    const int least =
+        typicalMarker.Hollow() ? std::max(k, 2) : CountMarkers(pixels, k, typicalSpread, 0);
+    for (const PixelCentre c : MatchMarkers(pixels, typicalMarker, least,
+                                            std::max(least, std::min(kMostTouching, least + 1))))
+      found.centres.push_back(c);
   }
   std::sort(found.centres.begin(), found.centres.end(),
             [](PixelCentre a, PixelCentre b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });

@@ -101,14 +101,22 @@ TEST(MarkerFinderTest, EachMarkerOfAScatterPlotIsOnePointAtItsCentre) {
   }
 }
 
+// Ten markers standing apart in the top part (moved by `shift`), then the
+// ones that overlap below.
+std::vector<Vertex> ApartAndOverlapping(Vertex shift, std::initializer_list<Vertex> overlapping) {
+  std::vector<Vertex> places;
+  for (int i = 0; i < 10; ++i)
+    places.push_back({50 + i * 30 + shift.x, 60 + (i % 4) * 20 + shift.y});
+  places.insert(places.end(), overlapping);
+  return places;
+}
+
 TEST(MarkerFinderTest, TouchingMarkersAreToldApartAndSpecksAndLinesLeftOut) {
   PlotPainter painter = Frame();
-  std::vector<Vertex> drawn;
-  for (int i = 0; i < 10; ++i) drawn.push_back({50 + i * 30.0, 60 + (i % 4) * 20.0});
   // Two pairs and a triple of markers that overlap.
-  for (const Vertex c : {Vertex{80, 200}, Vertex{87, 201}, Vertex{200, 180}, Vertex{200, 187.5},
-                         Vertex{300, 200}, Vertex{307, 200}, Vertex{303.5, 206}})
-    drawn.push_back(c);
+  const std::vector<Vertex> drawn = ApartAndOverlapping(
+      {0, 0},
+      {{80, 200}, {87, 201}, {200, 180}, {200, 187.5}, {300, 200}, {307, 200}, {303.5, 206}});
   for (const Vertex c : drawn) painter.Polyline({c}, 8, kRed);
   // Specks of the colour (a scan's dirt) and a line of it (a fit drawn
   // through the plot) are no markers.
@@ -123,11 +131,9 @@ TEST(MarkerFinderTest, TouchingMarkersAreToldApartAndSpecksAndLinesLeftOut) {
 
 TEST(MarkerFinderTest, HollowMarkersThatOverlapArePlacedByTheTypicalMarkersShape) {
   PlotPainter painter = Frame();
-  std::vector<Vertex> drawn;
-  for (int i = 0; i < 10; ++i) drawn.push_back({50.3 + i * 30, 60.6 + (i % 4) * 20});
-  for (const Vertex c : {Vertex{80, 200}, Vertex{86, 202}, Vertex{200.5, 180}, Vertex{201, 186},
-                         Vertex{300, 200}, Vertex{308, 200}, Vertex{304, 207}})
-    drawn.push_back(c);
+  const std::vector<Vertex> drawn = ApartAndOverlapping(
+      {0.3, 0.6},
+      {{80, 200}, {86, 202}, {200.5, 180}, {201, 186}, {300, 200}, {308, 200}, {304, 207}});
   for (const Vertex c : drawn) Ring(painter, c, 4.5, kRed);
   ExpectCentres(Find(painter.Picture()), drawn, 0.6);
 }
