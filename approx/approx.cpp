@@ -15,6 +15,7 @@
 #include "approx/plugin_method.h"
 #include "approx/regression.h"
 #include "approx/sections.h"
+#include "base/string_ids.h"
 #include "base/text.h"
 
 namespace tracemont {
@@ -25,6 +26,13 @@ void CollectRecord(void* collector, double x, double y) {
 }
 
 }  // namespace
+
+int FallbackMessage(int asked, const FuncParams& fitted) {
+  if (MethodOf(fitted) == asked) return 0;
+  if (asked == method::kNeural1 || asked == method::kNeural2) return str::kNetworkPoor;
+  if (asked == method::kNonLinear) return str::kNonLinearPoor;
+  return 0;
+}
 
 CApprox::CApprox(int limit) : coefficientLimit(std::min(limit, 6)) {}
 

@@ -15,6 +15,14 @@
 
 namespace tracemont {
 
+// The methods store the constant fit when they cannot fit, which must not
+// pass for the curve asked for: the message (a string id) a fit of method
+// `asked` is refused with when `fitted` holds that fallback (a network
+// that did not train, a non-linear formula whose iterations did not
+// converge), or 0 when it stands. (A caller that asked for the constant fit
+// itself, n = 0, has nothing to refuse.)
+int FallbackMessage(int asked, const FuncParams& fitted);
+
 class CApprox : public PointStatistics {
  public:
   // coefficientLimit: maximum number of polynomial and Fourier coefficients,

@@ -441,11 +441,8 @@ JsonObject StatisticsOf(const FitStatistics& stats) {
 std::optional<std::string> RefusedFit(int asked, int askedN, const FuncParams& fitted,
                                       const CApprox& approx) {
   if (askedN == 0) return std::nullopt;  // the constant fit asked for
-  const int made = MethodOf(fitted);
-  if ((asked == method::kNeural1 || asked == method::kNeural2) && made != asked)
-    return LoadStr(str::kNetworkPoor);
+  if (const int message = FallbackMessage(asked, fitted)) return LoadStr(message);
   if (asked != method::kNonLinear) return std::nullopt;
-  if (made != method::kNonLinear) return LoadStr(str::kNonLinearPoor);
   // A formula that cannot be read, or that has no value at any point, is
   // not fitted at all: it stands with its start values.
   const auto record = ReadNonLinear(fitted);

@@ -244,18 +244,12 @@ bool CApproxDriver::RunMethod(int id, FuncParams& params, std::vector<DotValue>&
     params = reused;
   else
     calc_.FitFunction(points_, params, range);
-  if (id == method::kNeural1 || id == method::kNeural2) {
-    const int made = MethodOf(params);
-    if (params.empty() || (made != method::kNeural1 && made != method::kNeural2)) {
-      showMessage(LoadStr(str::kNetworkPoor));
-      return false;
-    }
-  }
-  // The non-linear fit falls back to the constant fit when the minimiser
-  // does not converge; shown without a word, that constant would pass for
-  // the fitted curve. A preview (mode 1) does not iterate and never fails.
-  if (id == method::kNonLinear && mode_ == 0 && MethodOf(params) != method::kNonLinear) {
-    showMessage(LoadStr(str::kNonLinearPoor));
+  // Shown without a word, the constant fit a method fell back to would pass
+  // for the fitted curve. A non-linear preview (mode 1) does not iterate
+  // and never fails.
+  if (const int message = FallbackMessage(id, params);
+      message != 0 && (id != method::kNonLinear || mode_ == 0)) {
+    showMessage(LoadStr(message));
     return false;
   }
   if (params.size() > 7) deviation = params[7];
